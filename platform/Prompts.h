@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <vector>
+
+class QWidget;
+
+// Message boxes and file dialogs. The program uses QtPrompts; tests script the answers with ScriptedPrompts.
+enum class PromptButtons { Ok, OkCancel, YesNo };
+enum class PromptIcon { None, Information, Warning, Error };
+enum class PromptAnswer { Ok, Cancel, Yes, No };
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    virtual PromptAnswer MessageBox(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
+                                    PromptIcon icon) = 0;
+    // filter in the "Description|*.ext|Description|*.ext||" form; returns the chosen full path, empty on cancel.
+    virtual QString OpenFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) = 0;
+    virtual QString SaveFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) = 0;
+};
+
+class QtPrompts : public Prompts {
+public:
+    PromptAnswer MessageBox(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
+                            PromptIcon icon) override;
+    QString OpenFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) override;
+    QString SaveFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) override;
+};
+
+// What a page asked, in order; answers come from the scripted queues (empty queue: Cancel / No / empty path).
+class ScriptedPrompts : public Prompts {
+public:
+    enum class Kind { Message, Open, Save };
+    struct Asked {
+        Kind kind;
+        QString text; // message text
+        QString caption;
+        PromptButtons buttons = PromptButtons::Ok;
+        PromptIcon icon = PromptIcon::None;
+        QString filter;
+        QString defaultExtension;
+    };
+
+    std::deque<PromptAnswer> answers; // for MessageBox
+    std::deque<QString> paths;        // for OpenFileName / SaveFileName
+    std::vector<Asked> asked;
+
+    PromptAnswer MessageBox(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
+                            PromptIcon icon) override;
+    QString OpenFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) override;
+    QString SaveFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) override;
+};
