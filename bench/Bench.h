@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+// The benchmark program: each bench_*.cpp registers one group of figures; main runs them in order.
+struct BenchOptions {
+    int messages = 1000000;
+    int runs = 5;
+    QString dbPath;  // --db: an existing main.db to measure; empty: a generated one
+    QString workDir; // where generated profiles are kept between runs
+};
+
+// A generated (or --db) account the groups share: the application-data folder and the first account's database.
+struct BenchProfile {
+    QString appDataPath; // folder holding Skype/<account>/main.db (empty with --db)
+    QString dbPath;      // main.db of the first account
+};
+
+// Makes (or reuses) a generated profile folder with the given number of accounts and messages per account.
+BenchProfile PrepareProfile(const BenchOptions& options, int accounts);
+
+using BenchFunction = std::function<void(const BenchOptions&)>;
+struct BenchRegistration {
+    BenchRegistration(int order, const char* group, BenchFunction run);
+};
+
+// Prints "name: value unit" on one line, flushed at once.
+void PrintFigure(const QString& name, double value, const char* unit);
+double Median(std::vector<double> values);
+double PeakRssMb();     // VmHWM
+double CurrentRssMb();  // VmRSS
+void ResetPeakRss();    // so that PeakRssMb measures from now on
+
+template <class F> double SecondsOf(F&& f) {
+    const auto start = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
