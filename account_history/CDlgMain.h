@@ -1,0 +1,80 @@
+#pragma once
+
+#include "account_history/Records.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class CppSQLite3DB;
+class Prompts;
+class QDateTimeEdit;
+class QMouseEvent;
+
+namespace Ui {
+class DlgMain;
+}
+
+// The Account History page: discovered accounts and their contacts, deletion of a contact's history, and the
+// choice of another database file.
+class CDlgMain : public QWidget {
+    Q_OBJECT
+public:
+    explicit CDlgMain(Prompts& prompts, QWidget* parent = nullptr);
+    ~CDlgMain() override;
+
+    // Runs discovery; true (the page is usable either way).
+    bool OnInitDialog();
+
+    std::vector<Accounts> accountRecords;
+    std::vector<Contacts> contactRecords;
+    int historyChanged = 0;
+    bool mouseSeen = false;
+
+    // Account list selection, -1 for none.
+    int SelectedAccount() const;
+    // Contact list selection, -1 for none.
+    int SelectedContact() const;
+    // Radio button "Between".
+    bool IsBetweenChecked() const;
+    // Date fields 1048 and 1049: the local date chosen plus the field's time of day.
+    QDateTime RangeStart() const;
+    QDateTime RangeEnd() const;
+
+    // Handlers.
+    void DiscoverProfiles();
+    void LookUpDisplayNames(CppSQLite3DB& db);
+    void OnAccountChange();
+    void OnDeleteHistory();
+    void OnBrowse();
+    static QString FindOwnerName(CppSQLite3DB& db);
+    void OnAllRecords();
+    void OnBetween();
+    void OnHomepage();
+    void OnPageMouseMove();
+
+    // The page's form, for tests and the main window (controls named by role).
+    Ui::DlgMain& Form() { return *ui; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    struct Range {
+        qint32 lowBound = 0;
+        qint32 highBound = 0;
+    };
+    // Both bounds of the "Between" choice; false when a date cannot be converted.
+    bool ComputeDeletionRange(Range& range) const;
+    // Reads the distinct authors of db into contact records of account P.
+    void AppendContacts(CppSQLite3DB& db, int accountIndex);
+    void WireHandlers();
+
+    Prompts& prompts;
+    std::unique_ptr<Ui::DlgMain> ui;
+    QString homepageAddress;
+};
