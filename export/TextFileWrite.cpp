@@ -1,0 +1,207 @@
+#include "export/TextFileWrite.h"
+
+#include <QFile>
+#include <QStringEncoder>
+
+TextFileError::TextFileError(const QString& reason) : std::runtime_error(reason.toStdString()) {}
+
+CTextFileBase::CTextFileBase() = default;
+
+CTextFileBase::~CTextFileBase() {
+    // Only the base part is left here: nothing can be flushed any more, so closing cannot throw.
+    CTextFileBase::Close();
+}
+
+bool CTextFileBase::IsOpen() const {
+    return file && file->isOpen();
+}
+
+void CTextFileBase::Close() {
+    if (!ownsFile || !file)
+        return;
+    file->close();
+    file.reset();
+}
+
+CTextFileWrite::CTextFileWrite(const QString& path, unsigned openFlags, TextEncoding textEncoding) {
+    file = std::make_unique<QFile>(path);
+    ownsFile = true;
+    bufferPos = -1;
+    encoding = textEncoding;
+
+    const bool keepContents = (openFlags & modeNoTruncate) != 0;
+    // Unbuffered: every full block reaches the system at once, so a failure surfaces at the flush that caused it.
+    QIODevice::OpenMode mode = QIODevice::Unbuffered;
+    if (openFlags & modeReadWrite)
+        mode |= QIODevice::ReadWrite;
+    else if (openFlags & modeWrite)
+        mode |= QIODevice::WriteOnly;
+    if (!(openFlags & modeCreate))
+        mode |= QIODevice::ExistingOnly;
+    if ((openFlags & modeCreate) && !keepContents)
+        mode |= QIODevice::Truncate;
+    else if (!(mode & QIODevice::ReadOnly))
+        mode |= QIODevice::Append; // a write-only QFile truncates unless told otherwise
+
+    const bool writable = (mode & QIODevice::WriteOnly) != 0;
+    if (!writable || !file->open(mode)) {
+        openError = writable ? file->errorString() : QStringLiteral("not opened for writing");
+        file.reset();
+        return;
+    }
+    if (!keepContents || file->size() == 0)
+        WriteByteOrderMark();
+    if (!file->isSequential())
+        file->seek(file->size());
+}
+
+CTextFileWrite::~CTextFileWrite() {
+    try {
+        Close();
+    } catch (const TextFileError&) {
+        // The file is closed by now; a caller that needs the outcome calls Close itself.
+    }
+}
+
+void CTextFileWrite::Close() {
+    if (IsOpen()) {
+        try {
+            Flush();
+        } catch (...) {
+            CTextFileBase::Close();
+            throw;
+        }
+    }
+    CTextFileBase::Close();
+}
+
+CTextFileWrite& CTextFileWrite::Write(const char16_t* text) {
+    if (!text)
+        return *this;
+    qsizetype length = 0;
+    while (text[length])
+        ++length;
+    return Write(QStringView(text, length));
+}
+
+CTextFileWrite& CTextFileWrite::Write(QStringView text) {
+    if (text.isEmpty() || !IsOpen())
+        return *this;
+    switch (encoding) {
+    case EncodingUtf8:
+        PutUtf8(text.utf16(), text.size());
+        break;
+    case EncodingAnsi:
+        PutAnsi(text);
+        break;
+    case EncodingUtf16Be:
+    case EncodingUtf16Le:
+        for (const QChar c : text)
+            PutUnit(c.unicode());
+        break;
+    }
+    return *this;
+}
+
+void CTextFileWrite::WriteNewLine() {
+    if (!IsOpen())
+        return;
+    PutUnit(u'\r');
+    PutUnit(u'\n');
+}
+
+void CTextFileWrite::PutUnit(char16_t u) {
+    switch (encoding) {
+    case EncodingUtf16Be:
+        PutByte(static_cast<unsigned char>(u >> 8));
+        PutByte(static_cast<unsigned char>(u & 0xFF));
+        break;
+    case EncodingUtf16Le:
+        PutByte(static_cast<unsigned char>(u & 0xFF));
+        PutByte(static_cast<unsigned char>(u >> 8));
+        break;
+    case EncodingUtf8:
+    case EncodingAnsi: // line ends only; text goes through PutAnsi
+        if (u >= 0xD800 && u <= 0xDFFF)
+            u = 0xFFFD; // a surrogate without its partner
+        if (u < 0x80) {
+            PutByte(static_cast<unsigned char>(u));
+        } else if (u < 0x800) {
+            PutByte(static_cast<unsigned char>(0xC0 | (u >> 6)));
+            PutByte(static_cast<unsigned char>(0x80 | (u & 0x3F)));
+        } else {
+            PutByte(static_cast<unsigned char>(0xE0 | (u >> 12)));
+            PutByte(static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F)));
+            PutByte(static_cast<unsigned char>(0x80 | (u & 0x3F)));
+        }
+        break;
+    }
+}
+
+void CTextFileWrite::PutUtf8(const char16_t* text, qsizetype length) {
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t u = text[i];
+        if (u < 0x80) {
+            PutByte(static_cast<unsigned char>(u));
+        } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            const char32_t c = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
+            ++i;
+            PutByte(static_cast<unsigned char>(0xF0 | (c >> 18)));
+            PutByte(static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F)));
+            PutByte(static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
+            PutByte(static_cast<unsigned char>(0x80 | (c & 0x3F)));
+        } else {
+            PutUnit(u);
+        }
+    }
+}
+
+void CTextFileWrite::PutAnsi(QStringView text) {
+    // The system locale's codec stands in for the system's default code page (codePage 0).
+    QStringEncoder encoder(QStringConverter::System);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError()) {
+        usedDefaultChar = true;
+        if (defaultChar != 0) {
+            // Encode again one character at a time so that only the unrepresentable ones are replaced.
+            bytes.clear();
+            for (qsizetype i = 0; i < text.size();) {
+                const qsizetype n =
+                    (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+                QStringEncoder single(QStringConverter::System);
+                const QByteArray part = single.encode(text.mid(i, n));
+                bytes += single.hasError() ? QByteArray(1, defaultChar) : part;
+                i += n;
+            }
+        }
+    }
+    const qsizetype zero = bytes.indexOf('\0');
+    const qsizetype length = zero < 0 ? bytes.size() : zero;
+    for (qsizetype i = 0; i < length; ++i)
+        PutByte(static_cast<unsigned char>(bytes[i]));
+}
+
+void CTextFileWrite::Flush() {
+    if (bufferPos < 0 || !IsOpen())
+        return;
+    const qint64 size = bufferPos + 1;
+    bufferPos = -1; // a block the file refused is lost either way
+    if (file->write(buffer, size) != size)
+        throw TextFileError(file->errorString());
+}
+
+void CTextFileWrite::WriteByteOrderMark() {
+    switch (encoding) {
+    case EncodingUtf8:
+        PutByte(0xEF);
+        PutByte(0xBB);
+        PutByte(0xBF);
+        break;
+    case EncodingUtf16Be:
+    case EncodingUtf16Le:
+        PutUnit(0xFEFF);
+        break;
+    case EncodingAnsi:
+        break;
+    }
+}
