@@ -8,16 +8,16 @@ namespace {
 #define HTML_RUN u"\t\t\t  "
 constexpr char16_t kHtmlFirstLine[] =
     u"<html><head><title>Skype Messages</title></head>" HTML_RUN u"<body>" HTML_RUN u"<table border=\"1\" "
-                                                                                    u"cellpadding=\"5\"><tr "
-                                                                                    u"bgcolor="
-                                                                                    u"\"E0E0E0\""
-                                                                                    u">" HTML_RUN u"<th>"
-                                                                                                  u"Dat"
-                                                                                                  u"e" HTML_RUN u"<th>"
-                                                                                                                u"Displ"
-                                                                                                                u"ay "
-                                                                                                                u"Nam"
-                                                                                                                u"e" HTML_RUN u"<th>Message";
+    u"cellpadding=\"5\"><tr "
+    u"bgcolor="
+    u"\"E0E0E0\""
+    u">" HTML_RUN u"<th>"
+    u"Dat"
+    u"e" HTML_RUN u"<th>"
+    u"Displ"
+    u"ay "
+    u"Nam"
+    u"e" HTML_RUN u"<th>Message";
 constexpr char16_t kHtmlLastLine[] = u"</table>" HTML_RUN u"</body></html>";
 #undef HTML_RUN
 constexpr char16_t kHtmlCell[] = u"<td bgcolor=#FFFFFF nowrap>";

@@ -157,8 +157,9 @@ void CTextFileWrite::PutUtf8(const char16_t* text, qsizetype length) {
 }
 
 void CTextFileWrite::PutAnsi(QStringView text) {
+    // Stateless: a high surrogate at the end of one Write is not held back for the next.
     // The system locale's codec stands in for the system's default code page (codePage 0).
-    QStringEncoder encoder(QStringConverter::System);
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
     if (encoder.hasError()) {
         usedDefaultChar = true;
@@ -168,7 +169,7 @@ void CTextFileWrite::PutAnsi(QStringView text) {
             for (qsizetype i = 0; i < text.size();) {
                 const qsizetype n =
                     (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-                QStringEncoder single(QStringConverter::System);
+                QStringEncoder single(QStringConverter::System, QStringConverter::Flag::Stateless);
                 const QByteArray part = single.encode(text.mid(i, n));
                 bytes += single.hasError() ? QByteArray(1, defaultChar) : part;
                 i += n;
