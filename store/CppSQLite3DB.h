@@ -1,0 +1,46 @@
+#pragma once
+
+#include "store/CppSQLite3Query.h"
+#include "store/CppSQLite3Statement.h"
+#include "store/SqlValue.h"
+
+#include <QString>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One SQLite connection, opened for one operation and closed by destruction. Declare it before
+// the queries and statements made from it, so they are finalized first.
+class CppSQLite3DB {
+public:
+    static constexpr int kDefaultBusyTimeoutMs = 60000;
+
+    CppSQLite3DB();
+    CppSQLite3DB(const CppSQLite3DB&) = delete;
+    CppSQLite3DB& operator=(const CppSQLite3DB&) = delete;
+    virtual ~CppSQLite3DB();
+
+    // Creates the file when it does not exist. On failure SQLite's handle is kept for release.
+    void Open(const QString& path);
+    void Close();
+    void ApplyBusyTimeout(int ms);
+
+    // For statements without rows; returns the finalize result (0, or e.g. SQLITE_BUSY) and
+    // throws only when the step reports SQLITE_ERROR or preparation fails.
+    int ExecuteCommand(const QString& sql);
+    CppSQLite3Query OpenQuery(const QString& sql);
+    // Binds `values` to parameters 1, 2, … before the first step.
+    CppSQLite3Query OpenQuery(const QString& sql, const std::vector<SqlValue>& values);
+    CppSQLite3Statement PrepareStatement(const QString& sql);
+
+    bool IsOpen() const { return handle != nullptr; }
+
+private:
+    void RequireOpen() const;
+    sqlite3_stmt* PrepareHandle(const QString& sql);
+    void BindValues(sqlite3_stmt* stmt, const std::vector<SqlValue>& values);
+
+    sqlite3* handle = nullptr;
+    int busyTimeoutMs = kDefaultBusyTimeoutMs;
+};

@@ -1,0 +1,134 @@
+#include "store/CppSQLite3Query.h"
+
+#include "store/SqliteErrors.h"
+
+#include <QStringView>
+#include <sqlite3.h>
+
+using namespace SqliteErrors;
+
+CppSQLite3Query::CppSQLite3Query() = default;
+
+CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* stmt, bool atEnd)
+    : db(db), stmt(stmt), atEnd(atEnd), columnCount(sqlite3_column_count(stmt)), ownsStatement(true) {}
+
+CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept {
+    TakeFrom(other);
+}
+
+CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) {
+    if (this == &other)
+        return *this;
+    try {
+        Finalize();
+    } catch (const CppSQLite3Exception&) {
+        // The old statement is gone either way; its error belongs to a query nobody reads any more.
+    }
+    TakeFrom(other);
+    return *this;
+}
+
+CppSQLite3Query::~CppSQLite3Query() {
+    try {
+        Finalize();
+    } catch (const CppSQLite3Exception&) {
+    }
+}
+
+void CppSQLite3Query::TakeFrom(CppSQLite3Query& other) noexcept {
+    db = other.db;
+    stmt = other.stmt;
+    atEnd = other.atEnd;
+    columnCount = other.columnCount;
+    ownsStatement = other.ownsStatement;
+    other.stmt = nullptr;
+    other.atEnd = true;
+    other.columnCount = 0;
+    other.ownsStatement = false;
+}
+
+bool CppSQLite3Query::AtEnd() {
+    RequireHandle();
+    return atEnd;
+}
+
+void CppSQLite3Query::Advance() {
+    RequireHandle();
+    // Stepping a finished statement would start it over from the first row.
+    if (atEnd)
+        return;
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) {
+        atEnd = true;
+        return;
+    }
+    if (rc == SQLITE_ROW)
+        return;
+    // The statement was prepared with the legacy entry point: the specific code comes from finalize.
+    const int result = sqlite3_finalize(stmt);
+    stmt = nullptr;
+    ThrowResult(result, db);
+}
+
+const char16_t* CppSQLite3Query::ColumnText(int index) {
+    RequireHandle();
+    RequireIndex(index);
+    return static_cast<const char16_t*>(sqlite3_column_text16(stmt, index));
+}
+
+QString CppSQLite3Query::ColumnString(int index) {
+    const char16_t* text = ColumnText(index);
+    if (!text)
+        return QString();
+    // Asked after the text, so that it counts the UTF-16 form.
+    const int bytes = sqlite3_column_bytes16(stmt, index);
+    return QString(reinterpret_cast<const QChar*>(text), bytes / 2);
+}
+
+const char16_t* CppSQLite3Query::ColumnTextByName(const QString& name) {
+    return ColumnText(ColumnIndex(name));
+}
+
+int CppSQLite3Query::ColumnInt(int index, int nullValue) {
+    if (ColumnType(index) == SQLITE_NULL)
+        return nullValue;
+    return sqlite3_column_int(stmt, index);
+}
+
+void CppSQLite3Query::Finalize() {
+    if (!stmt || !ownsStatement)
+        return;
+    const int result = sqlite3_finalize(stmt);
+    stmt = nullptr;
+    if (result != SQLITE_OK)
+        ThrowResult(result, db);
+}
+
+void CppSQLite3Query::RequireHandle() const {
+    if (!stmt)
+        ThrowWrapper(u"Null Virtual Machine pointer");
+}
+
+void CppSQLite3Query::RequireIndex(int index) const {
+    if (index < 0 || index > columnCount - 1)
+        ThrowWrapper(u"Invalid field index requested");
+}
+
+int CppSQLite3Query::ColumnIndex(const QString& name) const {
+    RequireHandle();
+    if (!name.isNull()) {
+        for (int i = 0; i < columnCount; ++i) {
+            const auto* columnName = static_cast<const char16_t*>(sqlite3_column_name16(stmt, i));
+            // Exact and case-sensitive, unit by unit.
+            if (columnName && QStringView(columnName) == QStringView(name))
+                return i;
+        }
+    }
+    ThrowWrapper(u"Invalid field name requested");
+}
+
+int CppSQLite3Query::ColumnType(int index) const {
+    RequireHandle();
+    RequireIndex(index);
+    return sqlite3_column_type(stmt, index);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Forward-only cursor over the rows of one statement. Built by CppSQLite3DB::OpenQuery; exactly one
+// query owns a statement, and assignment hands it over. The connection must outlive the query.
+class CppSQLite3Query {
+public:
+    CppSQLite3Query();
+    CppSQLite3Query(CppSQLite3Query&& other) noexcept;
+    CppSQLite3Query(const CppSQLite3Query&) = delete;
+    CppSQLite3Query& operator=(const CppSQLite3Query&) = delete;
+    // Finalizes this query's statement (ignoring a failure), then takes over the other's.
+    CppSQLite3Query& operator=(CppSQLite3Query&& other);
+    virtual ~CppSQLite3Query();
+
+    bool AtEnd();
+    void Advance();
+
+    // Valid until the next Advance, assignment or destruction; null for SQL NULL.
+    const char16_t* ColumnText(int index);
+    // A copy of ColumnText; a null QString for SQL NULL.
+    QString ColumnString(int index);
+    const char16_t* ColumnTextByName(const QString& name);
+    int ColumnInt(int index, int nullValue);
+    int ColumnCount() const { return columnCount; }
+
+    // Finalizes the statement now rather than at destruction.
+    void Finalize();
+
+private:
+    friend class CppSQLite3DB;
+    CppSQLite3Query(sqlite3* db, sqlite3_stmt* stmt, bool atEnd);
+
+    void RequireHandle() const;
+    void RequireIndex(int index) const;
+    int ColumnIndex(const QString& name) const;
+    int ColumnType(int index) const;
+    void TakeFrom(CppSQLite3Query& other) noexcept;
+
+    sqlite3* db = nullptr;
+    sqlite3_stmt* stmt = nullptr;
+    bool atEnd = true;
+    int columnCount = 0;
+    bool ownsStatement = false;
+};

@@ -1,0 +1,70 @@
+#include "store/CppSQLite3Statement.h"
+
+#include "store/SqliteErrors.h"
+
+#include <sqlite3.h>
+
+using namespace SqliteErrors;
+
+CppSQLite3Statement::CppSQLite3Statement(sqlite3* db, sqlite3_stmt* stmt) : db(db), stmt(stmt) {}
+
+CppSQLite3Statement::CppSQLite3Statement(CppSQLite3Statement&& other) noexcept : db(other.db), stmt(other.stmt) {
+    other.stmt = nullptr;
+}
+
+CppSQLite3Statement::~CppSQLite3Statement() {
+    try {
+        Finalize();
+    } catch (const CppSQLite3Exception&) {
+    }
+}
+
+void CppSQLite3Statement::BindInt(int index, int value) {
+    RequireHandle();
+    const int rc = sqlite3_bind_int(stmt, index, value);
+    if (rc != SQLITE_OK)
+        throw CppSQLite3Exception(rc, u"Error binding int param");
+}
+
+int CppSQLite3Statement::ExecuteUpdate() {
+    RequireOpen();
+    RequireHandle();
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) {
+        const int changed = sqlite3_changes(db);
+        const int reset = sqlite3_reset(stmt);
+        if (reset != SQLITE_OK)
+            ThrowResult(reset, db);
+        return changed;
+    }
+    // The legacy entry point reports the specific code on reset; a row gives SQLITE_OK here.
+    const int reset = sqlite3_reset(stmt);
+    ThrowResult(reset, db);
+}
+
+void CppSQLite3Statement::Reset() {
+    if (!stmt)
+        return;
+    const int rc = sqlite3_reset(stmt);
+    if (rc != SQLITE_OK)
+        ThrowResult(rc, db);
+}
+
+void CppSQLite3Statement::Finalize() {
+    if (!stmt)
+        return;
+    const int rc = sqlite3_finalize(stmt);
+    stmt = nullptr;
+    if (rc != SQLITE_OK)
+        ThrowResult(rc, db);
+}
+
+void CppSQLite3Statement::RequireOpen() const {
+    if (!db)
+        ThrowWrapper(u"Database not open");
+}
+
+void CppSQLite3Statement::RequireHandle() const {
+    if (!stmt)
+        ThrowWrapper(u"Null Virtual Machine pointer");
+}
