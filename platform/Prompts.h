@@ -29,7 +29,11 @@ public:
     QString SaveFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) override;
 };
 
-// What a page asked, in order; answers come from the scripted queues (empty queue: Cancel / No / empty path).
+// The filter of a file dialog, "Description|*.ext|Description|*.ext||", in Qt's "Description (*.ext);;…" form.
+QString QtFileDialogFilter(const QString& filter);
+
+// What a page asked, in order; answers come from the scripted queues
+// (empty queue: Cancel for OK/Cancel, No for Yes/No, OK for OK alone, an empty path for a file dialog).
 class ScriptedPrompts : public Prompts {
 public:
     enum class Kind { Message, Open, Save };

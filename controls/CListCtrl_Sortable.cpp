@@ -1,0 +1,205 @@
+#include "controls/CListCtrl_Sortable.h"
+
+#include <QAccessible>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPalette>
+#include <algorithm>
+#include <utility>
+
+CListCtrl_Sortable::CListCtrl_Sortable(QWidget* parent) : QTableView(parent), listModel(new OwnerDataModel(this)) {
+    setModel(listModel);
+    // Row sizes are never measured: a million rows cost no more than ten.
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CListCtrl_Sortable::OnColumnClick);
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit listActivated(index.row());
+    });
+}
+
+void CListCtrl_Sortable::PreSubclassWindow() {
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideRight);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(0);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    QHeaderView* header = horizontalHeader();
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The selection keeps its colours when the list loses the focus.
+    QPalette colours = palette();
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, colours.color(QPalette::Active, QPalette::Highlight));
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     colours.color(QPalette::Active, QPalette::HighlightedText));
+    setPalette(colours);
+}
+
+void CListCtrl_Sortable::InsertColumn(int index, const QString& caption, int width) {
+    index = std::clamp(index, 0, listModel->columnCount());
+    listModel->InsertColumn(index, caption);
+    horizontalHeader()->resizeSection(index, width);
+}
+
+void CListCtrl_Sortable::SetItemCount(int count) {
+    listModel->SetRowCount(count);
+}
+
+int CListCtrl_Sortable::GetItemCount() const {
+    return listModel->rowCount();
+}
+
+void CListCtrl_Sortable::SetDispInfoHandler(std::function<void(LvDispInfo&)> handler) {
+    listModel->SetDispInfoHandler(std::move(handler));
+}
+
+void CListCtrl_Sortable::InvalidateAll() {
+    viewport()->update();
+}
+
+void CListCtrl_Sortable::SetAllSelected(bool selected) {
+    QItemSelectionModel* selection = selectionModel();
+    if (!selected) {
+        selection->clearSelection();
+        return;
+    }
+    const int rows = listModel->rowCount();
+    const int columns = listModel->columnCount();
+    if (rows == 0 || columns == 0)
+        return;
+    const QItemSelection all(listModel->index(0, 0), listModel->index(rows - 1, columns - 1));
+    selection->select(all, QItemSelectionModel::ClearAndSelect);
+}
+
+namespace {
+
+// The selected rows as sorted, merged [top, bottom] intervals; the ranges may overlap or split a row.
+std::vector<std::pair<int, int>> SelectedIntervals(const QItemSelection& selection) {
+    std::vector<std::pair<int, int>> intervals;
+    intervals.reserve(static_cast<size_t>(selection.size()));
+    for (const QItemSelectionRange& range : selection) {
+        if (range.isValid())
+            intervals.emplace_back(range.top(), range.bottom());
+    }
+    std::sort(intervals.begin(), intervals.end());
+    std::vector<std::pair<int, int>> merged;
+    for (const auto& interval : intervals) {
+        if (!merged.empty() && interval.first <= merged.back().second + 1)
+            merged.back().second = std::max(merged.back().second, interval.second);
+        else
+            merged.push_back(interval);
+    }
+    return merged;
+}
+
+} // namespace
+
+int CListCtrl_Sortable::GetNextSelected(int after) const {
+    const int from = std::max(after + 1, 0);
+    int best = -1;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        if (!range.isValid() || range.bottom() < from)
+            continue;
+        const int candidate = std::max(range.top(), from);
+        if (best < 0 || candidate < best)
+            best = candidate;
+    }
+    return best;
+}
+
+std::vector<int> CListCtrl_Sortable::SelectedRows() const {
+    const auto intervals = SelectedIntervals(selectionModel()->selection());
+    size_t total = 0;
+    for (const auto& interval : intervals)
+        total += static_cast<size_t>(interval.second - interval.first + 1);
+    std::vector<int> rows;
+    rows.reserve(total);
+    for (const auto& interval : intervals) {
+        for (int row = interval.first; row <= interval.second; ++row)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+int CListCtrl_Sortable::HitTest(const QPoint& viewportPos) const {
+    const QModelIndex index = indexAt(viewportPos);
+    return index.isValid() ? index.row() : -1;
+}
+
+void CListCtrl_Sortable::ResetSortState() {
+    sortDescending = true;
+    sortColumn = -1;
+    ShowSortMark(-1, true);
+}
+
+void CListCtrl_Sortable::ShowSortMark(int column, bool descending) {
+    QHeaderView* header = horizontalHeader();
+    const bool shown = column >= 0 && column < header->count();
+    markColumn = shown ? column : -1;
+    markDescending = descending;
+    header->setSortIndicatorShown(shown);
+    header->setSortIndicator(markColumn, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+bool CListCtrl_Sortable::SortRequested(int, bool) {
+    return false;
+}
+
+void CListCtrl_Sortable::OnColumnClick(int column) {
+    setFocus(Qt::MouseFocusReason);
+    if (column == sortColumn) {
+        sortDescending = !sortDescending;
+    } else {
+        sortColumn = column;
+        sortDescending = true;
+    }
+    // The header flips its own indicator on a click; the mark must show the state kept here.
+    if (SortRequested(sortColumn, sortDescending))
+        ShowSortMark(sortColumn, sortDescending);
+    else
+        ShowSortMark(markColumn, markDescending);
+}
+
+void CListCtrl_Sortable::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton)
+        emit listClicked(event->position().toPoint());
+}
+
+void CListCtrl_Sortable::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
+        emit listActivated(currentIndex().row());
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void CListCtrl_Sortable::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+    // QTableView lists every selected cell for its accessibility events, which takes seconds for a million
+    // rows; only the first cell of each change is announced, so its first range is enough.
+    if (QAccessible::isActive()) {
+        const auto announce = [this](const QItemSelection& selection, QAccessible::Event kind) {
+            if (selection.isEmpty() || !selection.first().isValid())
+                return;
+            const QModelIndex first = selection.first().topLeft();
+            QAccessibleEvent event(this, kind);
+            event.setChild((first.row() + 1) * (listModel->columnCount() + 1) + first.column() + 1);
+            QAccessible::updateAccessibility(&event);
+        };
+        announce(selected, QAccessible::SelectionAdd);
+        announce(deselected, QAccessible::SelectionRemove);
+    }
+    QAbstractItemView::selectionChanged(selected, deselected);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "controls/OwnerDataModel.h"
+
+#include <QTableView>
+#include <functional>
+#include <vector>
+
+// A virtual report list: the owner sets the row count and answers each shown cell's text. Holds the sort
+// state, shows the sort mark in the header and turns header clicks into sort requests.
+class CListCtrl_Sortable : public QTableView {
+    Q_OBJECT
+public:
+    explicit CListCtrl_Sortable(QWidget* parent = nullptr);
+
+    bool sortDescending = false;
+    int sortColumn = -1;
+
+    // The look: full-row and multi-row selection, no row header, fixed row height, no word wrap, selection
+    // shown when unfocused, clickable header.
+    void PreSubclassWindow();
+
+    void InsertColumn(int index, const QString& caption, int width);
+    // The row count; nothing is stored per row and the old selection is dropped.
+    void SetItemCount(int count);
+    int GetItemCount() const;
+    // Asked for each shown cell; text longer than textMax - 1 characters is cut.
+    void SetDispInfoHandler(std::function<void(LvDispInfo&)> handler);
+    // Repaints every visible cell (the texts are asked for again).
+    void InvalidateAll();
+
+    // Every row at once, as one selection range.
+    void SetAllSelected(bool selected);
+    // The first selected row after `after` (-1: from the start); -1 when there is none.
+    int GetNextSelected(int after) const;
+    // Ascending, each row once.
+    std::vector<int> SelectedRows() const;
+    // The row under a point of the viewport, -1 when none.
+    int HitTest(const QPoint& viewportPos) const;
+
+    // No sort column and no mark; the next click on any column sorts it descending.
+    void ResetSortState();
+    // The mark on header item `column` (none for -1), removed from every other item.
+    void ShowSortMark(int column, bool descending);
+    bool IsVisualStyleActive() const { return true; }
+
+    // A header click asks for a sort; true when it was taken (the mark then follows the request).
+    virtual bool SortRequested(int column, bool descending);
+
+signals:
+    void listClicked(const QPoint& viewportPos); // left button released, after the selection changed
+    void listActivated(int row);                 // double-click or Enter on a row
+
+protected:
+    void OnColumnClick(int column);
+
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
+
+private:
+    OwnerDataModel* listModel;
+    int markColumn = -1;
+    bool markDescending = true;
+};

@@ -1,0 +1,115 @@
+#include "platform/Processes.h"
+
+#ifdef _WIN32
+
+#include <psapi.h>
+#include <windows.h>
+
+std::vector<qint64> ListProcessIds(bool* ok) {
+    DWORD ids[1024];
+    DWORD bytes = 0;
+    const bool listed = EnumProcesses(ids, sizeof(ids), &bytes) != 0;
+    if (ok)
+        *ok = listed;
+    std::vector<qint64> result;
+    if (!listed)
+        return result;
+    const DWORD count = bytes / sizeof(DWORD);
+    result.reserve(count);
+    for (DWORD i = 0; i < count; ++i)
+        result.push_back(ids[i]);
+    return result;
+}
+
+QString ProcessImageName(qint64 pid) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, static_cast<DWORD>(pid));
+    if (!process)
+        return QString();
+    QString name;
+    HMODULE module = nullptr;
+    DWORD needed = 0;
+    // The first module is the executable.
+    if (EnumProcessModules(process, &module, sizeof(module), &needed)) {
+        wchar_t buffer[MAX_PATH];
+        const DWORD length = GetModuleBaseNameW(process, module, buffer, MAX_PATH);
+        if (length > 0)
+            name = QString::fromWCharArray(buffer, static_cast<int>(length));
+    }
+    CloseHandle(process);
+    return name;
+}
+
+#else
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <unistd.h>
+
+namespace {
+
+QString ProcPath(qint64 pid, const char* entry) {
+    return QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(entry));
+}
+
+QString ExecutableBaseName(qint64 pid) {
+    const QByteArray link = QFile::encodeName(ProcPath(pid, "exe"));
+    char target[4096];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof(target) - 1);
+    if (length <= 0)
+        return QString();
+    QString path = QFile::decodeName(QByteArray(target, static_cast<int>(length)));
+    // An executable replaced or removed while running still names its old file.
+    const QString deleted = QStringLiteral(" (deleted)");
+    if (path.endsWith(deleted))
+        path.chop(deleted.size());
+    return QFileInfo(path).fileName();
+}
+
+QString CommandName(qint64 pid) {
+    QFile comm(ProcPath(pid, "comm"));
+    if (!comm.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(comm.readAll()).trimmed();
+}
+
+// A Windows program run under Wine shows the loader as its executable and its own name as the command.
+bool IsWineLoader(const QString& name) {
+    return name == QLatin1String("wine") || name == QLatin1String("wine64") ||
+           name == QLatin1String("wine-preloader") || name == QLatin1String("wine64-preloader");
+}
+
+} // namespace
+
+std::vector<qint64> ListProcessIds(bool* ok) {
+    std::vector<qint64> result;
+    DIR* proc = ::opendir("/proc");
+    if (ok)
+        *ok = proc != nullptr;
+    if (!proc)
+        return result;
+    while (const dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        errno = 0;
+        const long long pid = std::strtoll(entry->d_name, &end, 10);
+        if (errno == 0 && end != entry->d_name && *end == '\0' && pid > 0)
+            result.push_back(pid);
+    }
+    ::closedir(proc);
+    return result;
+}
+
+QString ProcessImageName(qint64 pid) {
+    if (pid <= 0)
+        return QString();
+    const QString name = ExecutableBaseName(pid);
+    if (!name.isEmpty() && !IsWineLoader(name))
+        return name;
+    const QString command = CommandName(pid);
+    return command.isEmpty() ? name : command;
+}
+
+#endif

@@ -1,0 +1,157 @@
+#include "platform/Prompts.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+QString QtFileDialogFilter(const QString& filter) {
+    // "Description|pattern|Description|pattern||": pairs until the empty entry that ends the list.
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList qtFilters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        if (description.isEmpty() && parts[i + 1].isEmpty())
+            break;
+        // Windows separates several patterns with ';', Qt with spaces.
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        const QString suffix = QLatin1Char('(') + patterns + QLatin1Char(')');
+        // Descriptions usually show their patterns already; Qt would show them twice.
+        if (description.endsWith(suffix))
+            qtFilters << description;
+        else
+            qtFilters << description + QLatin1Char(' ') + suffix;
+    }
+    return qtFilters.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+QMessageBox::Icon ToQtIcon(PromptIcon icon) {
+    switch (icon) {
+    case PromptIcon::Information:
+        return QMessageBox::Information;
+    case PromptIcon::Warning:
+        return QMessageBox::Warning;
+    case PromptIcon::Error:
+        return QMessageBox::Critical;
+    case PromptIcon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons ToQtButtons(PromptButtons buttons) {
+    switch (buttons) {
+    case PromptButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case PromptButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case PromptButtons::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+// Closing the box with Esc or the title bar gives the answer a Windows message box gives.
+PromptAnswer FromQtButton(int button, PromptButtons buttons) {
+    switch (button) {
+    case QMessageBox::Ok:
+        return PromptAnswer::Ok;
+    case QMessageBox::Yes:
+        return PromptAnswer::Yes;
+    case QMessageBox::No:
+        return PromptAnswer::No;
+    case QMessageBox::Cancel:
+        return PromptAnswer::Cancel;
+    default:
+        break;
+    }
+    switch (buttons) {
+    case PromptButtons::YesNo:
+        return PromptAnswer::No;
+    case PromptButtons::OkCancel:
+        return PromptAnswer::Cancel;
+    case PromptButtons::Ok:
+        break;
+    }
+    return PromptAnswer::Ok;
+}
+
+QString AskFileName(QWidget* owner, const QString& filter, const QString& defaultExtension, bool save) {
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilter(QtFileDialogFilter(filter));
+    QString suffix = defaultExtension;
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+} // namespace
+
+PromptAnswer QtPrompts::MessageBox(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
+                                   PromptIcon icon) {
+    QMessageBox box(ToQtIcon(icon), caption, text, ToQtButtons(buttons), owner);
+    return FromQtButton(box.exec(), buttons);
+}
+
+QString QtPrompts::OpenFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) {
+    return AskFileName(owner, filter, defaultExtension, false);
+}
+
+QString QtPrompts::SaveFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) {
+    return AskFileName(owner, filter, defaultExtension, true);
+}
+
+namespace {
+
+QString TakePath(std::deque<QString>& paths) {
+    if (paths.empty())
+        return QString();
+    QString path = paths.front();
+    paths.pop_front();
+    return path;
+}
+
+} // namespace
+
+PromptAnswer ScriptedPrompts::MessageBox(QWidget*, const QString& text, const QString& caption, PromptButtons buttons,
+                                         PromptIcon icon) {
+    Asked question;
+    question.kind = Kind::Message;
+    question.text = text;
+    question.caption = caption;
+    question.buttons = buttons;
+    question.icon = icon;
+    asked.push_back(question);
+    if (!answers.empty()) {
+        const PromptAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    // Unscripted: the answer that changes nothing.
+    switch (buttons) {
+    case PromptButtons::OkCancel:
+        return PromptAnswer::Cancel;
+    case PromptButtons::YesNo:
+        return PromptAnswer::No;
+    case PromptButtons::Ok:
+        break;
+    }
+    return PromptAnswer::Ok;
+}
+
+QString ScriptedPrompts::OpenFileName(QWidget*, const QString& filter, const QString& defaultExtension) {
+    asked.push_back({Kind::Open, QString(), QString(), PromptButtons::Ok, PromptIcon::None, filter, defaultExtension});
+    return TakePath(paths);
+}
+
+QString ScriptedPrompts::SaveFileName(QWidget*, const QString& filter, const QString& defaultExtension) {
+    asked.push_back({Kind::Save, QString(), QString(), PromptButtons::Ok, PromptIcon::None, filter, defaultExtension});
+    return TakePath(paths);
+}
