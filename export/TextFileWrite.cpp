@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QStringEncoder>
+#include <algorithm>
 
 TextFileError::TextFileError(const QString& reason) : std::runtime_error(reason.toStdString()) {}
 
@@ -85,7 +86,7 @@ CTextFileWrite& CTextFileWrite::Write(const char16_t* text) {
 }
 
 CTextFileWrite& CTextFileWrite::Write(QStringView text) {
-    if (text.isEmpty() || !IsOpen())
+    if (text.isEmpty() || !file) // the file object exists only while the file is open
         return *this;
     switch (encoding) {
     case EncodingUtf8:
@@ -104,7 +105,7 @@ CTextFileWrite& CTextFileWrite::Write(QStringView text) {
 }
 
 void CTextFileWrite::WriteNewLine() {
-    if (!IsOpen())
+    if (!file)
         return;
     PutUnit(u'\r');
     PutUnit(u'\n');
@@ -139,19 +140,29 @@ void CTextFileWrite::PutUnit(char16_t u) {
 }
 
 void CTextFileWrite::PutUtf8(const char16_t* text, qsizetype length) {
-    for (qsizetype i = 0; i < length; ++i) {
+    qsizetype i = 0;
+    while (i < length) {
         const char16_t u = text[i];
         if (u < 0x80) {
-            PutByte(static_cast<unsigned char>(u));
+            // Most text is ASCII: copy a run straight into the buffer, flushing only when a byte finds it full.
+            if (bufferPos == kBufferSize - 1)
+                Flush();
+            const qsizetype end = std::min(length, i + (kBufferSize - 1 - bufferPos));
+            char* out = buffer + bufferPos + 1;
+            const qsizetype start = i;
+            while (i < end && text[i] < 0x80)
+                *out++ = static_cast<char>(text[i++]);
+            bufferPos += static_cast<int>(i - start);
         } else if (u >= 0xD800 && u <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             const char32_t c = 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(text[i + 1]) - 0xDC00);
-            ++i;
+            i += 2;
             PutByte(static_cast<unsigned char>(0xF0 | (c >> 18)));
             PutByte(static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F)));
             PutByte(static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F)));
             PutByte(static_cast<unsigned char>(0x80 | (c & 0x3F)));
         } else {
             PutUnit(u);
+            ++i;
         }
     }
 }
@@ -183,7 +194,7 @@ void CTextFileWrite::PutAnsi(QStringView text) {
 }
 
 void CTextFileWrite::Flush() {
-    if (bufferPos < 0 || !IsOpen())
+    if (bufferPos < 0 || !file)
         return;
     const qint64 size = bufferPos + 1;
     bufferPos = -1; // a block the file refused is lost either way

@@ -61,6 +61,9 @@ TEST(TextFileWrite, Utf8OfEachCharacterRange) {
         {QString(QChar(0xD83D)) + "x", "\xEF\xBF\xBDx"},
         {QString(QChar(0xDE00)) + QChar(0xD83D), "\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"a" + QString(QChar(0xD83D)), "a\xEF\xBF\xBD"},
+        // Runs longer than the buffer, split over several blocks.
+        {QString(1500, u'a') + QChar(0xE9) + QString(1500, u'b'),
+         std::string(1500, 'a') + "\xC3\xA9" + std::string(1500, 'b')},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Hex(Written(CTextFileBase::EncodingUtf8, c.text)), Hex(bom + c.expected + "\r\n"))
