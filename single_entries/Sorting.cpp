@@ -1,0 +1,462 @@
+#include "single_entries/Sorting.h"
+
+#include <QCollator>
+#include <QStringView>
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <thread>
+
+#if defined(__unix__) && __has_include(<unicode/ucol.h>) && __has_include(<dlfcn.h>)
+#include <dlfcn.h>
+#include <unicode/ucol.h>
+#define TALVORO_SORT_ICU 1
+#endif
+
+namespace {
+
+// The sequence being sorted: all records, or the records that the first entries of a view stand for.
+struct Sequence {
+    const std::vector<MessageData>& records;
+    const int* view; // null: records themselves
+    size_t size;
+    const MessageData& operator[](size_t i) const { return view ? records[size_t(view[i])] : records[i]; }
+};
+
+// Below this many items a second thread costs more than it saves.
+constexpr size_t kParallelThreshold = 50000;
+
+template <class F> void ForHalves(size_t size, F&& work) {
+    if (size < kParallelThreshold) {
+        work(size_t(0), size);
+        return;
+    }
+    const size_t middle = size / 2;
+    std::thread second([&] { work(middle, size); });
+    work(size_t(0), middle);
+    second.join();
+}
+
+// ---- Integer keys: columns 1 to 4 ------------------------------------------------------------------------------
+
+// Stable LSD radix sort of (key << 32 | position) by key; returns the positions in their new order.
+std::vector<uint32_t> RadixOrder(std::vector<uint64_t>& items) {
+    std::vector<uint64_t> buffer(items.size());
+    for (int shift = 32; shift < 64; shift += 8) {
+        size_t counts[257] = {};
+        for (uint64_t item : items)
+            ++counts[((item >> shift) & 0xff) + 1];
+        if (std::any_of(std::begin(counts), std::end(counts), [&](size_t c) { return c == items.size(); }))
+            continue; // every key has the same digit here
+        for (int d = 0; d < 256; ++d)
+            counts[d + 1] += counts[d];
+        for (uint64_t item : items)
+            buffer[counts[(item >> shift) & 0xff]++] = item;
+        items.swap(buffer);
+    }
+    std::vector<uint32_t> order(items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        order[i] = uint32_t(items[i]);
+    return order;
+}
+
+std::vector<uint32_t> TimestampOrder(const Sequence& seq, bool descending) {
+    std::vector<uint64_t> items(seq.size);
+    for (size_t i = 0; i < seq.size; ++i) {
+        uint32_t key = uint32_t(seq[i].timestamp) ^ 0x80000000u; // signed order as unsigned
+        if (descending)
+            key = ~key;
+        items[i] = (uint64_t(key) << 32) | i;
+    }
+    return RadixOrder(items);
+}
+
+// Collation ranks of the contact texts a column uses: there are few contacts, so each text is compared once here and
+// the records are then sorted by integer rank.
+class ContactRanks {
+public:
+    static constexpr uint32_t kMissing = 0xffffffffu;
+
+    ContactRanks(const ContactCache& contacts, bool displayName, const QCollator& collator) {
+        std::vector<std::pair<const QString*, int>> texts;
+        texts.reserve(contacts.size() + 1);
+        static const QString kEmpty;
+        texts.emplace_back(&kEmpty, -1); // no partner entry sorts as the empty text
+        int largest = -1;
+        for (const auto& [position, contact] : contacts) {
+            texts.emplace_back(displayName ? &contact.displayName : &contact.name, position);
+            largest = std::max(largest, position);
+        }
+        std::sort(texts.begin(), texts.end(), [&](const auto& a, const auto& b) {
+            const int c = collator.compare(*a.first, *b.first);
+            return c != 0 ? c < 0 : a.second < b.second;
+        });
+        if (largest >= 0 && largest < (1 << 24))
+            table.assign(size_t(largest) + 1, kMissing);
+        uint32_t rank = 0;
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0 && collator.compare(*texts[i - 1].first, *texts[i].first) != 0)
+                ++rank;
+            const int position = texts[i].second;
+            if (position == -1 && texts[i].first == &kEmpty)
+                emptyRank = rank;
+            else if (position >= 0 && size_t(position) < table.size())
+                table[size_t(position)] = rank;
+            else
+                others.emplace(position, rank);
+        }
+        rankCount = rank + 1;
+    }
+
+    // Rank of the contact entry at this position, kMissing without one.
+    uint32_t Of(int position) const {
+        if (position >= 0 && size_t(position) < table.size())
+            return table[size_t(position)];
+        if (position == -1)
+            return kMissing;
+        const auto it = others.find(position);
+        return it == others.end() ? kMissing : it->second;
+    }
+
+    uint32_t emptyRank = 0;
+    uint32_t rankCount = 0;
+
+private:
+    std::vector<uint32_t> table;
+    std::unordered_map<int, uint32_t> others;
+};
+
+std::vector<uint32_t> ContactOrder(const Sequence& seq, const ContactCache& contacts, int column, bool descending,
+                                   const QLocale& locale) {
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    const ContactRanks ranks(contacts, column != 1, collator);
+    std::vector<uint64_t> items(seq.size);
+    for (size_t i = 0; i < seq.size; ++i) {
+        const MessageData& record = seq[i];
+        uint32_t rank = ranks.Of(column == 3 ? record.partnerContact : record.authorContact);
+        uint32_t key;
+        if (rank == ContactRanks::kMissing && column != 3) {
+            key = ranks.rankCount; // without an author entry: after all others, either way
+        } else {
+            if (rank == ContactRanks::kMissing)
+                rank = ranks.emptyRank;
+            key = descending ? ranks.rankCount - 1 - rank : rank;
+        }
+        items[i] = (uint64_t(key) << 32) | i;
+    }
+    return RadixOrder(items);
+}
+
+// ---- Message text: column 0 -------------------------------------------------------------------------------------
+
+// One item with the first 16 bytes of its collation key (big-endian, zero-padded) and the means to compare further.
+struct TextEntry {
+    uint64_t head0 = 0;
+    uint64_t head1 = 0;
+    const void* rest = nullptr; // key bytes after the head, or the body for a text compare
+    uint32_t restLength = 0;
+    uint32_t position = 0;
+};
+
+template <class Tie> void SortEntries(std::vector<TextEntry>& entries, bool descending, Tie tie) {
+    // Keys first, then the position: a total order, so the two sorted halves merge into the one possible result.
+    auto less = [&](const TextEntry& a, const TextEntry& b) {
+        int c = 0;
+        if (a.head0 != b.head0)
+            c = a.head0 < b.head0 ? -1 : 1;
+        else if (a.head1 != b.head1)
+            c = a.head1 < b.head1 ? -1 : 1;
+        else
+            c = tie(a, b);
+        if (c != 0)
+            return descending ? c > 0 : c < 0;
+        return a.position < b.position;
+    };
+    if (entries.size() < kParallelThreshold) {
+        std::sort(entries.begin(), entries.end(), less);
+        return;
+    }
+    const auto middle = entries.begin() + std::ptrdiff_t(entries.size() / 2);
+    std::thread second([&] { std::sort(middle, entries.end(), less); });
+    std::sort(entries.begin(), middle, less);
+    second.join();
+    std::vector<TextEntry> merged(entries.size());
+    std::merge(entries.begin(), middle, middle, entries.end(), merged.begin(), less);
+    entries.swap(merged);
+}
+
+std::vector<uint32_t> OrderOf(const std::vector<TextEntry>& entries) {
+    std::vector<uint32_t> order(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        order[i] = entries[i].position;
+    return order;
+}
+
+// Without a collator (the C locale, or no collation data): Qt compares the case-folded units one by one.
+std::vector<uint32_t> FoldedTextOrder(const Sequence& seq, bool descending) {
+    std::vector<TextEntry> entries(seq.size);
+    ForHalves(seq.size, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            const QString& body = seq[i].body;
+            const char16_t* units = reinterpret_cast<const char16_t*>(body.constData());
+            const size_t length = size_t(body.size());
+            uint64_t heads[2] = {0, 0};
+            char32_t last = 0;
+            for (size_t u = 0; u < 6 && u < length; ++u) {
+                char32_t code = units[u];
+                if (QChar::isLowSurrogate(code) && QChar::isHighSurrogate(last))
+                    code = QChar::surrogateToUcs4(char16_t(last), char16_t(code));
+                last = units[u];
+                heads[u / 3] |= uint64_t(QChar::toCaseFolded(code)) << (21 * (2 - u % 3));
+            }
+            TextEntry& entry = entries[i];
+            entry.head0 = heads[0];
+            entry.head1 = heads[1];
+            entry.rest = &body;
+            entry.position = uint32_t(i);
+        }
+    });
+    SortEntries(entries, descending, [](const TextEntry& a, const TextEntry& b) {
+        return QStringView(*static_cast<const QString*>(a.rest))
+            .compare(QStringView(*static_cast<const QString*>(b.rest)), Qt::CaseInsensitive);
+    });
+    return OrderOf(entries);
+}
+
+// Last resort, correct but slow: the collator compares every pair.
+std::vector<uint32_t> CollatorTextOrder(const Sequence& seq, bool descending, const QLocale& locale) {
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<uint32_t> order(seq.size);
+    for (size_t i = 0; i < seq.size; ++i)
+        order[i] = uint32_t(i);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        const int c = collator.compare(seq[a].body, seq[b].body);
+        if (c != 0)
+            return descending ? c > 0 : c < 0;
+        return a < b;
+    });
+    return order;
+}
+
+#if defined(TALVORO_SORT_ICU)
+#define TALVORO_NAME_OF(f) TALVORO_NAME_OF2(f)
+#define TALVORO_NAME_OF2(f) #f
+
+// The collation library that Qt's collator runs on, already loaded with Qt; it gives the collation keys that Qt's
+// collator only hands out one heap object at a time.
+struct IcuCollation {
+    decltype(&ucol_open) open = nullptr;
+    decltype(&ucol_close) close = nullptr;
+    decltype(&ucol_setAttribute) setAttribute = nullptr;
+    decltype(&ucol_getSortKey) getSortKey = nullptr;
+
+    IcuCollation() {
+        open = reinterpret_cast<decltype(open)>(dlsym(RTLD_DEFAULT, TALVORO_NAME_OF(ucol_open)));
+        close = reinterpret_cast<decltype(close)>(dlsym(RTLD_DEFAULT, TALVORO_NAME_OF(ucol_close)));
+        setAttribute =
+            reinterpret_cast<decltype(setAttribute)>(dlsym(RTLD_DEFAULT, TALVORO_NAME_OF(ucol_setAttribute)));
+        getSortKey = reinterpret_cast<decltype(getSortKey)>(dlsym(RTLD_DEFAULT, TALVORO_NAME_OF(ucol_getSortKey)));
+    }
+    bool usable() const { return open && close && setAttribute && getSortKey; }
+
+    // A collator set up as QCollator sets up its own for case-insensitive comparison; null when it cannot be opened.
+    UCollator* OpenCaseInsensitive(const QLocale& locale) const {
+        const QByteArray name = locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator* collator = open(name.constData(), &status);
+        if (U_FAILURE(status))
+            return nullptr;
+        setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        status = U_ZERO_ERROR;
+        setAttribute(collator, UCOL_STRENGTH, UCOL_SECONDARY, &status);
+        status = U_ZERO_ERROR;
+        setAttribute(collator, UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+        status = U_ZERO_ERROR;
+        setAttribute(collator, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+        return collator;
+    }
+
+    // Appends the key of text, without its terminating 0, to arena; returns its length. The empty text gets the empty
+    // key, below every other, as QCollator orders it.
+    uint32_t AppendKey(const UCollator* collator, const QString& text, std::vector<uint8_t>& arena) const {
+        if (text.isEmpty())
+            return 0;
+        const size_t start = arena.size();
+        size_t room = size_t(text.size()) * 3 + 16;
+        for (;;) {
+            arena.resize(start + room);
+            const int32_t length = getSortKey(collator, reinterpret_cast<const UChar*>(text.constData()),
+                                              int32_t(text.size()), arena.data() + start, int32_t(room));
+            if (length > 0 && size_t(length) <= room) {
+                arena.resize(start + size_t(length) - 1);
+                return uint32_t(length - 1);
+            }
+            if (length <= 0) {
+                arena.resize(start);
+                return 0;
+            }
+            room = size_t(length);
+        }
+    }
+};
+
+const IcuCollation& Icu() {
+    static const IcuCollation icu;
+    return icu;
+}
+
+// The keys must order texts as QCollator does; checked on a few texts before they are trusted.
+bool KeysAgreeWithQt(const IcuCollation& icu, const UCollator* collator, const QLocale& locale) {
+    QCollator qt(locale);
+    qt.setCaseSensitivity(Qt::CaseInsensitive);
+    const QString probes[] = {QStringLiteral("a"),  QStringLiteral("B"),   QStringLiteral("b"),   QString(QChar(0xe4)),
+                              QStringLiteral("ab"), QStringLiteral("A b"), QStringLiteral("a-b"), QStringLiteral("10")};
+    std::vector<uint8_t> keys[std::size(probes)];
+    for (size_t i = 0; i < std::size(probes); ++i)
+        icu.AppendKey(collator, probes[i], keys[i]);
+    for (size_t i = 0; i < std::size(probes); ++i) {
+        for (size_t j = 0; j < std::size(probes); ++j) {
+            const int byKey = keys[i] < keys[j] ? -1 : (keys[j] < keys[i] ? 1 : 0);
+            const int byQt = qt.compare(probes[i], probes[j]);
+            if (byKey != (byQt > 0) - (byQt < 0))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Collation keys of every body on both cores, then a sort by key bytes.
+std::vector<uint32_t> KeyTextOrder(const Sequence& seq, bool descending, const QLocale& locale) {
+    const IcuCollation& icu = Icu();
+    std::vector<TextEntry> entries(seq.size);
+    std::vector<uint8_t> arenas[2];
+    ForHalves(seq.size, [&](size_t begin, size_t end) {
+        std::vector<uint8_t>& arena = arenas[begin == 0 ? 0 : 1];
+        UCollator* collator = icu.OpenCaseInsensitive(locale);
+        arena.reserve((end - begin) * 64);
+        std::vector<size_t> offsets(end - begin);
+        for (size_t i = begin; i < end; ++i) {
+            offsets[i - begin] = arena.size();
+            entries[i].restLength = icu.AppendKey(collator, seq[i].body, arena);
+            entries[i].position = uint32_t(i);
+        }
+        icu.close(collator);
+        for (size_t i = begin; i < end; ++i) {
+            TextEntry& entry = entries[i];
+            const uint8_t* key = arena.data() + offsets[i - begin];
+            uint8_t head[16] = {};
+            std::memcpy(head, key, std::min<size_t>(16, entry.restLength));
+            for (int b = 0; b < 8; ++b) {
+                entry.head0 = (entry.head0 << 8) | head[b];
+                entry.head1 = (entry.head1 << 8) | head[8 + b];
+            }
+            // Keys hold no 0 byte, so equal heads with a length below 16 mean equal keys.
+            const uint32_t skipped = std::min<uint32_t>(16, entry.restLength);
+            entry.rest = key + skipped;
+            entry.restLength -= skipped;
+        }
+    });
+    SortEntries(entries, descending, [](const TextEntry& a, const TextEntry& b) {
+        const int c = std::memcmp(a.rest, b.rest, std::min(a.restLength, b.restLength));
+        if (c != 0)
+            return c;
+        return a.restLength == b.restLength ? 0 : (a.restLength < b.restLength ? -1 : 1);
+    });
+    return OrderOf(entries);
+}
+#endif
+
+std::vector<uint32_t> TextOrder(const Sequence& seq, bool descending, const QLocale& locale) {
+    if (locale.language() == QLocale::C)
+        return FoldedTextOrder(seq, descending);
+#if defined(TALVORO_SORT_ICU)
+    const IcuCollation& icu = Icu();
+    if (icu.usable()) {
+        UCollator* collator = icu.OpenCaseInsensitive(locale);
+        if (!collator)
+            return FoldedTextOrder(seq, descending); // QCollator falls back to the same comparison
+        const bool agree = KeysAgreeWithQt(icu, collator, locale);
+        icu.close(collator);
+        if (agree)
+            return KeyTextOrder(seq, descending, locale);
+    }
+#endif
+    return CollatorTextOrder(seq, descending, locale);
+}
+
+// order[i] is the position of the item that goes to position i; an empty order means a column without a sort.
+std::vector<uint32_t> OrderFor(const Sequence& seq, const ContactCache& contacts, int column, bool descending,
+                               const QLocale& locale) {
+    switch (column) {
+    case 0:
+        return TextOrder(seq, descending, locale);
+    case 1:
+    case 2:
+    case 3:
+        return ContactOrder(seq, contacts, column, descending, locale);
+    case 4:
+        return TimestampOrder(seq, descending);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+QLocale SortLocale() {
+    return QLocale::system().collation();
+}
+
+void SortRecords(std::vector<MessageData>& records, const ContactCache& contacts, int column, bool descending,
+                 const QLocale& locale) {
+    if (column < 0 || column > 4 || records.size() < 2)
+        return;
+    std::vector<uint32_t> order =
+        OrderFor(Sequence{records, nullptr, records.size()}, contacts, column, descending, locale);
+    // Apply the permutation cycle by cycle: each record is moved once, no second copy of the set is made.
+    for (size_t start = 0; start < order.size(); ++start) {
+        if (order[start] == start)
+            continue;
+        MessageData held = std::move(records[start]);
+        size_t to = start;
+        for (;;) {
+            const size_t from = order[to];
+            order[to] = uint32_t(to);
+            if (from == start) {
+                records[to] = std::move(held);
+                break;
+            }
+            records[to] = std::move(records[from]);
+            to = from;
+        }
+    }
+}
+
+void SortView(std::vector<int>& viewIndex, int count, const std::vector<MessageData>& records,
+              const ContactCache& contacts, int column, bool descending, const QLocale& locale) {
+    if (column < 0 || column > 4)
+        return;
+    const size_t size = std::min(size_t(std::max(count, 0)), viewIndex.size());
+    if (size < 2)
+        return;
+    // A view entry outside records would make every key lookup unsafe: leave such a view alone.
+    if (std::any_of(viewIndex.begin(), viewIndex.begin() + std::ptrdiff_t(size),
+                    [&](int p) { return p < 0 || size_t(p) >= records.size(); }))
+        return;
+    const std::vector<uint32_t> order =
+        OrderFor(Sequence{records, viewIndex.data(), size}, contacts, column, descending, locale);
+    const std::vector<int> before(viewIndex.begin(), viewIndex.begin() + std::ptrdiff_t(size));
+    for (size_t i = 0; i < size; ++i)
+        viewIndex[i] = before[order[i]];
+}
+
+void SortRecords(std::vector<MessageData>& records, const ContactCache& contacts, int column, bool descending) {
+    SortRecords(records, contacts, column, descending, SortLocale());
+}
+
+void SortView(std::vector<int>& viewIndex, int count, const std::vector<MessageData>& records,
+              const ContactCache& contacts, int column, bool descending) {
+    SortView(viewIndex, count, records, contacts, column, descending, SortLocale());
+}
