@@ -1,7 +1,116 @@
 #include "single_entries/CDlgSingle.h"
 
-CDlgSingle::CDlgSingle(Prompts& prompts, QWidget* parent) : QWidget(parent), prompts(prompts) {}
+#include "controls/CListCtrlMessages.h"
+#include "controls/CMyEdit.h"
+#include "platform/AppMessage.h"
+#include "platform/Prompts.h"
+#include "single_entries/Loader.h"
 
-bool CDlgSingle::OnInitDialog() { return true; }
+#include "ui_DlgSingle.h"
 
-void CDlgSingle::ShowAccount(CDlgMain*) {}
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimerEvent>
+
+CDlgSingle::CDlgSingle(Prompts& prompts, QWidget* parent)
+    : QWidget(parent), prompts(prompts), ui(std::make_unique<Ui::DlgSingle>()) {
+    ui->setupUi(this);
+    setFixedSize(size());
+    WireMessageMap();
+}
+
+CDlgSingle::~CDlgSingle() {
+    // A running loader posts to this page: stop it and wait, so nothing reaches a page that is gone.
+    StopLoader();
+}
+
+CListCtrlMessages* CDlgSingle::List() const {
+    return ui->messageList;
+}
+
+void CDlgSingle::WireMessageMap() {
+    CListCtrlMessages* list = ui->messageList;
+    list->SetDispInfoHandler([this](LvDispInfo& info) { OnGetDispInfo(info); });           // LVN_GETDISPINFO 1027
+    connect(list, &CListCtrlMessages::listClicked, this, &CDlgSingle::OnListClick);        // NM_CLICK 1027
+    connect(list, &CListCtrlMessages::listActivated, this, &CDlgSingle::OnListActivate);   // LVN_ITEMACTIVATE 1027
+    connect(ui->searchBox, &QLineEdit::textChanged, this, &CDlgSingle::OnSearchChange);    // EN_CHANGE 1039
+    connect(ui->selectAllButton, &QPushButton::clicked, this, &CDlgSingle::OnSelectAll);   // BN_CLICKED 1042
+    connect(ui->deleteButton, &QPushButton::clicked, this, &CDlgSingle::OnDeleteSelected); // BN_CLICKED 1043
+    connect(ui->exportSelectedButton, &QPushButton::clicked, this, &CDlgSingle::OnExportSelected); // 1044
+    connect(ui->exportAllButton, &QPushButton::clicked, this, &CDlgSingle::OnExportAll);           // 1045
+    // IDOK, IDCANCEL: keyPressEvent swallows Enter and Esc.
+    list->SetMessageTarget(this);
+    ui->searchBox->SetMessageTarget(this);
+    auto handler = [this](long (CDlgSingle::*method)(quintptr, qintptr)) {
+        return [this, method](quintptr wParam, qintptr lParam) { return (this->*method)(wParam, lParam); };
+    };
+    appMessages[WM_APP + 2] = handler(&CDlgSingle::OnLoadProgress); // loader thread
+    appMessages[WM_APP + 3] = handler(&CDlgSingle::OnSortColumn);   // list 1027
+    appMessages[WM_APP + 5] = handler(&CDlgSingle::OnSearchKeyUp);  // search box 1039
+    appMessages[WM_APP + 12] = handler(&CDlgSingle::OnLoadDone);    // loader thread, list 1027
+    // WM_TIMER: timerEvent -> OnSearchTimer. WM_DESTROY: the destructor.
+}
+
+bool CDlgSingle::event(QEvent* e) {
+    if (const AppMessageEvent* message = AsAppMessage(e)) {
+        const auto handler = appMessages.find(message->msg);
+        if (handler != appMessages.end()) {
+            handler->second(message->wParam, message->lParam);
+            return true;
+        }
+    }
+    return QWidget::event(e);
+}
+
+void CDlgSingle::timerEvent(QTimerEvent* e) {
+    if (e->timerId() == searchTimerId && searchTimerId != 0) {
+        OnSearchTimer(e->timerId());
+        return;
+    }
+    QWidget::timerEvent(e);
+}
+
+void CDlgSingle::keyPressEvent(QKeyEvent* e) {
+    // Enter and Esc do nothing on this page, and must not reach the main window.
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        e->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}
+
+bool CDlgSingle::OnInitDialog() {
+    CListCtrlMessages* list = List();
+    list->setShowGrid(true);
+    list->InsertColumn(0, QStringLiteral("Chat Message"), 364);
+    list->InsertColumn(1, QStringLiteral("User Name"), 100);
+    list->InsertColumn(2, QStringLiteral("Display Name"), 110);
+    list->InsertColumn(3, QStringLiteral("To Contact(owner only)"), 125);
+    list->InsertColumn(4, QStringLiteral("Date"), 129);
+    list->SetItemCount(int(records.size()));
+    ShowCount(int(records.size()));
+    filtered = 0;
+    return true;
+}
+
+void CDlgSingle::ShowCount(int count) {
+    ui->countText->setText(QString::number(count));
+}
+
+void CDlgSingle::ShowCount(int count, const QString& caption) {
+    ShowCount(count);
+    ui->countCaption->setText(caption);
+    ui->countText->setAccessibleName(caption);
+}
+
+void CDlgSingle::EmptySearchBox() {
+    // Setting an empty box empty again emits nothing; the page still wants the change handler's work.
+    const bool wasEmpty = ui->searchBox->text().isEmpty();
+    ui->searchBox->clear();
+    if (wasEmpty)
+        OnSearchChange();
+}

@@ -1,20 +1,125 @@
 #pragma once
 
+#include "single_entries/MessageData.h"
+
+#include <QPoint>
+#include <QString>
 #include <QWidget>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 class CDlgMain;
+class CListCtrlMessages;
 class Prompts;
+struct LoadResult;
+struct LoadSnapshot;
+struct LvDispInfo;
 
-// The Single Entries page. (Placeholder until the page lands: an empty page that never loads.)
+namespace Ui {
+class DlgSingle;
+}
+
+// The Single Entries page: every message of one account in a virtual list, with sorting, instant search,
+// selection, preview, deletion and export. Handlers are public so that tests and the benchmark drive them.
 class CDlgSingle : public QWidget {
     Q_OBJECT
 public:
     explicit CDlgSingle(Prompts& prompts, QWidget* parent = nullptr);
+    ~CDlgSingle() override;
+
     bool OnInitDialog();
+    // Hand-over from the main window each time the page is shown; reloads only when something changed.
     void ShowAccount(CDlgMain* accountPage);
 
+    // Loading (Loader.cpp).
+    void StartLoading(LoadSnapshot snapshot);
+    static void LoaderThread(CDlgSingle* page, LoadSnapshot snapshot);
+    long OnLoadProgress(quintptr wParam, qintptr lParam);
+    long OnLoadDone(quintptr wParam, qintptr lParam);
+
+    // List texts and sorting (MessageList.cpp).
+    void OnGetDispInfo(LvDispInfo& info);
+    long OnSortColumn(quintptr column, qintptr direction);
+    const MessageData& RecordOfRow(int row) const;
+    int PositionOfRow(int row) const;
+    QString CellText(const MessageData& record, int column) const;
+
+    // Instant search (Search.cpp).
+    void OnSearchChange();
+    long OnSearchKeyUp(quintptr wParam, qintptr lParam);
+    void OnSearchTimer(int timerId);
+    int RunSearch(const QString& text);
+
+    // Selection, preview, deletion (Deletion.cpp).
+    void OnSelectAll();
+    void OnListClick(QPoint viewportPos);
+    void RefreshPreview();
+    void OnListActivate(int row);
+    void OnDeleteSelected();
+    struct DeletionOutcome {
+        std::vector<int> deletedRows; // rows whose deletion was committed, ascending
+        int failed = 0;               // rows still in the database
+        QString errorText;            // the first error the database gave
+    };
+    // The database part: one connection, one transaction, one prepared statement reused.
+    DeletionOutcome DeleteFromDatabase(const std::vector<int>& rows);
+    // The in-memory part: one stable pass over records, viewIndex shortened to match.
+    void RemoveRecords(std::vector<int> positions);
+
+    // Export (PageExport.cpp).
+    void OnExportSelected();
+    void OnExportAll();
+    void ExportRows(const std::vector<int>& rows);
+
+    // Texts of the count and its caption, kept together with the count's accessible name.
+    void ShowCount(int count, const QString& caption);
+    void ShowCount(int count);
+
+    Ui::DlgSingle& Form() { return *ui; }
+    CListCtrlMessages* List() const;
+
+    // Page state.
+    CDlgMain* accountPage = nullptr;
+    QString databasePath;
+    QString accountName;
+    int accountIndex = -1;
+    std::vector<MessageData> records;
+    std::vector<int> viewIndex;
+    ContactIndexByName contactIndexByName;
+    ContactCache contactsByIndex;
+    int filtered = 0;
     int loading = 0;
+    int lastLoadFiltered = 0;
+    qint64 lastFrom = 0;
+    qint64 lastTo = 0;
+    qint32 searchStartMs = 0;
+    int searchTimerId = 0;
+
+    // Above this many records the search waits for a pause in typing.
+    static constexpr int kInstantSearchLimit = 100000;
+    static constexpr int kSearchPauseMs = 500;
+    static constexpr int kSearchTimerPeriodMs = 100;
+
+protected:
+    bool event(QEvent* event) override;
+    void timerEvent(QTimerEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void WireMessageMap();
+    void EmptySearchBox();
+    void StopLoader();
+
     Prompts& prompts;
+    std::unique_ptr<Ui::DlgSingle> ui;
+    std::unordered_map<int, std::function<long(quintptr, qintptr)>> appMessages;
+
+    // The loader thread of the running load; it publishes its result here before posting completion.
+    std::thread loaderThread;
+    std::atomic<bool> stopLoading{false};
+    std::atomic<LoadResult*> loadResult{nullptr};
 };

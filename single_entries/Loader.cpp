@@ -1,0 +1,124 @@
+#include "single_entries/Loader.h"
+
+#include "store/CppSQLite3.h"
+#include "store/Statements.h"
+
+#include <QFileInfo>
+#include <utility>
+
+namespace {
+
+// A key over text that lives in the current row; no copy is made for a lookup.
+QString LookupKey(QStringView name) {
+    return QString::fromRawData(name.data(), name.size());
+}
+
+QString ErrorText(const CppSQLite3Exception& e) {
+    return e.MessageString();
+}
+
+} // namespace
+
+QStringView ExtractBetween(QStringView text, QStringView startMarker, QStringView endMarker) {
+    const qsizetype start = text.indexOf(startMarker);
+    if (start < 0)
+        return {};
+    const qsizetype from = start + startMarker.size();
+    const qsizetype end = text.indexOf(endMarker, from);
+    if (end < 0)
+        return {};
+    return text.mid(from, end - from);
+}
+
+MessageLoader::MessageLoader(LoadSnapshot snapshotIn) : snapshot(std::move(snapshotIn)) {
+    const int count = int(snapshot.contacts.size());
+    firstOfAll.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const Contacts& contact = snapshot.contacts[size_t(i)];
+        if (!firstOfAll.contains(contact.name))
+            firstOfAll.insert(contact.name, i);
+        if (contact.accountIndex == snapshot.accountIndex && !firstOfOwn.contains(contact.name))
+            firstOfOwn.insert(contact.name, i);
+    }
+}
+
+int MessageLoader::ResolveContact(QStringView name, bool ownAccountOnly) {
+    const QString key = LookupKey(name);
+    const auto cached = result.contactIndexByName.constFind(key);
+    if (cached != result.contactIndexByName.cend())
+        return cached.value();
+    const QHash<QString, int>& first = ownAccountOnly ? firstOfOwn : firstOfAll;
+    const auto found = first.constFind(key);
+    if (found == first.cend())
+        return -1;
+    const int position = found.value();
+    const Contacts& contact = snapshot.contacts[size_t(position)];
+    result.contactsByIndex[position] = ContactData{contact.accountIndex, contact.name, contact.displayName};
+    result.contactIndexByName.insert(contact.name, position);
+    return position;
+}
+
+void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::function<void(int count)>& progress) {
+    std::vector<MessageData>& records = result.records;
+    try {
+        // Opening would create a missing file; a missing file is an error here.
+        if (!QFileInfo(snapshot.databasePath).isFile()) {
+            result.failed = true;
+            result.errorText = QStringLiteral("%1: no such file").arg(snapshot.databasePath);
+            return;
+        }
+        CppSQLite3DB db;
+        db.Open(snapshot.databasePath);
+        const QString sql = snapshot.useRange
+                                ? Statements::SelectMessagesBetween(snapshot.startBound, snapshot.endBound)
+                                : QString(Statements::kSelectMessages);
+        CppSQLite3Query query = db.OpenQuery(sql);
+        records.reserve(1024);
+        int count = 0;
+        while (!query.AtEnd()) {
+            if (stop.load(std::memory_order_relaxed))
+                break;
+            const char16_t* body = query.ColumnText(1);
+            if (body == nullptr || *body == 0) {
+                query.Advance();
+                continue;
+            }
+            MessageData& record = records.emplace_back();
+            record.body = query.ColumnString(1);
+            try {
+                record.id = query.ColumnInt(0, 0);
+                const char16_t* author = query.ColumnText(2);
+                record.timestamp = query.ColumnInt(5, 0);
+                if (author != nullptr && *author != 0) {
+                    const QStringView authorName(author);
+                    record.authorContact = ResolveContact(authorName, true);
+                    if (authorName == snapshot.accountName) {
+                        // The owner sent it: the partner is dialog_partner, else a name from the chatname.
+                        const char16_t* partner = query.ColumnText(4);
+                        QStringView partnerName;
+                        if (partner != nullptr && *partner != 0) {
+                            partnerName = QStringView(partner);
+                        } else if (const char16_t* chat = query.ColumnText(6); chat != nullptr && *chat != 0) {
+                            const QStringView chatname(chat);
+                            partnerName = ExtractBetween(chatname, u"#", u"/");
+                            if (partnerName == authorName)
+                                partnerName = ExtractBetween(chatname, u"/$", u";");
+                        }
+                        if (!partnerName.isEmpty())
+                            record.partnerContact = ResolveContact(partnerName, false);
+                    }
+                }
+            } catch (const CppSQLite3Exception&) {
+                // A column that cannot be read leaves its field at the start value; the row stays.
+            }
+            if (count % kProgressEvery == 0)
+                progress(count);
+            ++count;
+            query.Advance();
+        }
+    } catch (const CppSQLite3Exception& e) {
+        result.failed = true;
+        result.errorText = ErrorText(e);
+    }
+    result.viewIndex.assign(records.size(), 0);
+}

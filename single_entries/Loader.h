@@ -1,0 +1,62 @@
+#pragma once
+
+#include "account_history/Records.h"
+#include "single_entries/MessageData.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringView>
+#include <atomic>
+#include <functional>
+#include <vector>
+
+// What a load needs, copied on the interface thread at the hand-over: the loader reads nothing else.
+struct LoadSnapshot {
+    QString databasePath;
+    QString accountName;
+    int accountIndex = -1;
+    bool useRange = false;
+    qint32 startBound = 0; // both strict
+    qint32 endBound = 0;
+    std::vector<Contacts> contacts; // the account page's contactRecords
+};
+
+// What a load produces; handed to the page with the completion message.
+struct LoadResult {
+    std::vector<MessageData> records;
+    std::vector<int> viewIndex;
+    ContactIndexByName contactIndexByName;
+    ContactCache contactsByIndex;
+    bool failed = false; // the database could not be read (completely)
+    QString errorText;
+};
+
+// The text between the first startMarker and the next endMarker after it; empty when either is missing.
+QStringView ExtractBetween(QStringView text, QStringView startMarker, QStringView endMarker);
+
+// Reads the messages of one account into a LoadResult. Runs on the loader thread; touches no widget.
+class MessageLoader {
+public:
+    static constexpr int kProgressEvery = 148;
+
+    explicit MessageLoader(LoadSnapshot snapshot);
+
+    // progress(count) is called with 0, 148, 296, … as records are stored. Stops early when stop turns true.
+    void LoadMessages(const std::atomic<bool>& stop, const std::function<void(int count)>& progress);
+
+    // Position in the snapshot's contacts of the record named name, cached in the result; -1 for none.
+    // ownAccountOnly limits an uncached lookup to the shown account's own contacts.
+    int ResolveContact(QStringView name, bool ownAccountOnly);
+
+    LoadResult result;
+
+private:
+    // The partner of a message the owner sent: dialog_partner, else from the chatname.
+    int ResolvePartner(const char16_t* dialogPartner, const char16_t* chatname, QStringView author);
+
+    LoadSnapshot snapshot;
+    // First position of each name among all contacts and among the own account's: the same answer as a walk
+    // from position 0, without walking for every message.
+    QHash<QString, int> firstOfAll;
+    QHash<QString, int> firstOfOwn;
+};

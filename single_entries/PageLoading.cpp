@@ -1,0 +1,137 @@
+#include "single_entries/CDlgSingle.h"
+
+#include "account_history/CDlgMain.h"
+#include "controls/CListCtrlMessages.h"
+#include "platform/AppMessage.h"
+#include "platform/Prompts.h"
+#include "single_entries/Loader.h"
+#include "store/Dates.h"
+
+#include "ui_DlgSingle.h"
+
+#include <optional>
+
+void CDlgSingle::ShowAccount(CDlgMain* page) {
+    accountPage = page;
+    // A load or a deletion is under way: the main window never hands over then; ignore it if it happens.
+    if (page == nullptr || loading)
+        return;
+    const int selected = page->SelectedAccount();
+    if (selected < 0 || selected >= int(page->accountRecords.size()))
+        return;
+    const Accounts& account = page->accountRecords[size_t(selected)];
+
+    const bool between = page->IsBetweenChecked();
+    std::optional<qint64> from;
+    std::optional<qint64> to;
+    std::optional<DateRange> bounds;
+    if (between) {
+        const QDateTime start = page->RangeStart();
+        const QDateTime end = page->RangeEnd();
+        from = ToSeconds(start);
+        to = ToSeconds(end);
+        bounds = RangeBounds(start, end);
+        if (!from || !to || !bounds) {
+            prompts.MessageBox(this, QStringLiteral("The chosen dates cannot be used for loading the messages."),
+                               QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
+            return;
+        }
+    }
+
+    const bool sameRange =
+        between ? (lastLoadFiltered == 1 && *from == lastFrom && *to == lastTo) : lastLoadFiltered == 0;
+    if (account.databasePath == databasePath && account.accountName == accountName && page->historyChanged == 0 &&
+        sameRange)
+        return;
+
+    page->historyChanged = 0;
+    databasePath = account.databasePath;
+    accountName = account.accountName;
+    accountIndex = account.listIndex;
+    // Release the memory of the old load before the new one fills.
+    std::vector<MessageData>().swap(records);
+    std::vector<int>().swap(viewIndex);
+    EmptySearchBox();
+    ui->countCaption->setText(QStringLiteral("Total Records:"));
+
+    LoadSnapshot snapshot;
+    snapshot.databasePath = databasePath;
+    snapshot.accountName = accountName;
+    snapshot.accountIndex = accountIndex;
+    snapshot.useRange = between;
+    if (between) {
+        lastLoadFiltered = 1;
+        lastFrom = *from;
+        lastTo = *to;
+        snapshot.startBound = bounds->low;
+        snapshot.endBound = bounds->high;
+    } else {
+        lastLoadFiltered = 0;
+    }
+    snapshot.contacts = page->contactRecords;
+    StartLoading(std::move(snapshot));
+}
+
+void CDlgSingle::StartLoading(LoadSnapshot snapshot) {
+    StopLoader();
+    loading = 1;
+    contactsByIndex.clear();
+    contactIndexByName.clear();
+    ui->previewBox->clear();
+    List()->ResetSortState();
+    stopLoading.store(false);
+    loaderThread = std::thread(&CDlgSingle::LoaderThread, this, std::move(snapshot));
+}
+
+void CDlgSingle::LoaderThread(CDlgSingle* page, LoadSnapshot snapshot) {
+    {
+        MessageLoader loader(std::move(snapshot));
+        loader.LoadMessages(page->stopLoading, [page](int count) {
+            if (!page->stopLoading.load(std::memory_order_relaxed))
+                PostAppMessage(page, WM_APP + 2, quintptr(count), 0);
+        });
+        page->loadResult.store(new LoadResult(std::move(loader.result)), std::memory_order_release);
+    }
+    // The very last action of the thread.
+    PostAppMessage(page, WM_APP + 12, 0, 0);
+}
+
+void CDlgSingle::StopLoader() {
+    stopLoading.store(true);
+    if (loaderThread.joinable())
+        loaderThread.join();
+    delete loadResult.exchange(nullptr, std::memory_order_acq_rel);
+}
+
+long CDlgSingle::OnLoadProgress(quintptr wParam, qintptr) {
+    ui->countText->setText(QString::number(qint64(wParam)));
+    return 0;
+}
+
+long CDlgSingle::OnLoadDone(quintptr, qintptr lParam) {
+    if (lParam == 1) {
+        RefreshPreview();
+        return 0;
+    }
+    std::unique_ptr<LoadResult> result(loadResult.exchange(nullptr, std::memory_order_acquire));
+    if (!result)
+        return 0;
+    if (loaderThread.joinable())
+        loaderThread.join();
+    records = std::move(result->records);
+    viewIndex = std::move(result->viewIndex);
+    contactIndexByName = std::move(result->contactIndexByName);
+    contactsByIndex = std::move(result->contactsByIndex);
+
+    List()->SetItemCount(int(records.size()));
+    ShowCount(int(records.size()), QStringLiteral("Total Records:"));
+    List()->InvalidateAll();
+    loading = 0;
+    EmptySearchBox();
+    ui->previewBox->clear();
+
+    if (result->failed)
+        prompts.MessageBox(this, QStringLiteral("The messages could not be read.\n%1").arg(result->errorText),
+                           QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
+    return 0;
+}
