@@ -1,0 +1,99 @@
+#include "platform/CloseRequest.h"
+#include "tests/support/TempDir.h"
+
+#include <QFile>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+
+namespace {
+
+// A private runtime folder so that the test never meets a running program's socket.
+class CloseRequestTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hadOld = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+        old = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    }
+    void TearDown() override {
+        if (hadOld)
+            qputenv("XDG_RUNTIME_DIR", old);
+        else
+            qunsetenv("XDG_RUNTIME_DIR");
+    }
+
+    static bool AskToClose() {
+        QLocalSocket client;
+        client.connectToServer(CloseRequestListener::ServerName());
+        return client.waitForConnected(5000);
+    }
+
+    TempDir runtime;
+    bool hadOld = false;
+    QByteArray old;
+};
+
+// What a crashed run leaves behind: a socket file nobody listens on.
+void PlantStaleSocket(const QString& path) {
+    const QByteArray encoded = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(static_cast<size_t>(encoded.size()), sizeof(address.sun_path));
+    std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+}
+
+} // namespace
+
+TEST_F(CloseRequestTest, AConnectionAsksToClose) {
+    EXPECT_TRUE(CloseRequestListener::ServerName().startsWith(runtime.path() + QLatin1Char('/')));
+    CloseRequestListener listener;
+    QSignalSpy spy(&listener, &CloseRequestListener::closeRequested);
+    ASSERT_TRUE(listener.Listen());
+    const QFile::Permissions others = QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup;
+    EXPECT_EQ(QFile::permissions(CloseRequestListener::ServerName()) & others, QFile::Permissions());
+
+    ASSERT_TRUE(AskToClose());
+    EXPECT_TRUE(spy.wait(5000));
+    EXPECT_EQ(spy.count(), 1);
+}
+
+TEST_F(CloseRequestTest, AStaleSocketIsReplaced) {
+    PlantStaleSocket(CloseRequestListener::ServerName());
+    ASSERT_TRUE(QFile::exists(CloseRequestListener::ServerName()));
+
+    CloseRequestListener listener;
+    QSignalSpy spy(&listener, &CloseRequestListener::closeRequested);
+    ASSERT_TRUE(listener.Listen());
+    ASSERT_TRUE(AskToClose());
+    EXPECT_TRUE(spy.wait(5000));
+}
+
+TEST_F(CloseRequestTest, ALiveListenerKeepsItsName) {
+    CloseRequestListener first;
+    QSignalSpy firstSpy(&first, &CloseRequestListener::closeRequested);
+    ASSERT_TRUE(first.Listen());
+
+    CloseRequestListener second;
+    QSignalSpy secondSpy(&second, &CloseRequestListener::closeRequested);
+    EXPECT_FALSE(second.Listen());
+    // The second listener neither took the socket nor asked the first one to close.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(firstSpy.count(), 0);
+
+    ASSERT_TRUE(AskToClose());
+    EXPECT_TRUE(firstSpy.wait(5000));
+    EXPECT_EQ(secondSpy.count(), 0);
+}
+#endif

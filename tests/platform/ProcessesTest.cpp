@@ -1,0 +1,39 @@
+#include "platform/Processes.h"
+#include "tests/support/TempDir.h"
+
+#include <QFile>
+#include <QProcess>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+// A real process whose executable is a copy of sleep under the client's name.
+TEST(Processes, NameTheExecutableOfARunningProcess) {
+    for (const char* name : {"skype.exe", "SKYPE.EXE"}) {
+        TempDir dir;
+        const QString path = dir.file(QString::fromUtf8(name));
+        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), path));
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        QProcess child;
+        child.start(path, {QStringLiteral("60")});
+        ASSERT_TRUE(child.waitForStarted()) << name;
+        const qint64 pid = child.processId();
+
+        EXPECT_EQ(ProcessImageName(pid), QString::fromUtf8(name));
+        bool ok = false;
+        const std::vector<qint64> ids = ListProcessIds(&ok);
+        EXPECT_TRUE(ok);
+        EXPECT_NE(std::find(ids.begin(), ids.end(), pid), ids.end()) << name;
+
+        child.kill();
+        child.waitForFinished();
+    }
+}
+
+TEST(Processes, UnreadableProcessHasNoName) {
+    EXPECT_EQ(ProcessImageName(0), QString());
+    EXPECT_EQ(ProcessImageName(-5), QString());
+    EXPECT_EQ(ProcessImageName(0x7ffffff0), QString());
+}
+#endif
