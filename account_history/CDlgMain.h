@@ -10,7 +10,7 @@
 
 class CppSQLite3DB;
 class Prompts;
-class QDateTimeEdit;
+class QKeyEvent;
 class QMouseEvent;
 
 namespace Ui {
@@ -58,8 +58,10 @@ public:
     // The page's form, for tests and the main window (controls named by role).
     Ui::DlgMain& Form() { return *ui; }
 
+    // What the date fields hold besides the chosen date: the local time at which the page was created.
+    QTime FieldTimeOfDay() const { return createdAt.time(); }
+
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -68,13 +70,17 @@ private:
         qint32 lowBound = 0;
         qint32 highBound = 0;
     };
-    // Both bounds of the "Between" choice; false when a date cannot be converted.
+    // Both exclusive bounds of the "Between" choice; false when a chosen date cannot be converted.
     bool ComputeDeletionRange(Range& range) const;
-    // Reads the distinct authors of db into contact records of account P.
-    void AppendContacts(CppSQLite3DB& db, int accountIndex);
+    // Contact records for every distinct non-empty author of db, belonging to the account at accountIndex.
+    static std::vector<Contacts> ReadContacts(CppSQLite3DB& db, int accountIndex);
+    // One discovered profile; false (and nothing added) when its database cannot be read.
+    bool AddProfile(const QString& dataFolder, const QString& folderName, const QString& databasePath);
+    void SetUpControls();
     void WireHandlers();
 
     Prompts& prompts;
     std::unique_ptr<Ui::DlgMain> ui;
     QString homepageAddress;
+    QDateTime createdAt;
 };

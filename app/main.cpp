@@ -1,1 +1,18 @@
-int main() { return 0; }
+#include "app/CQuenmarApp.h"
+#include "platform/Prompts.h"
+
+#include <QApplication>
+#include <clocale>
+
+int main(int argc, char** argv) {
+    // Case conversion and date formatting of the C library follow the user's settings.
+    std::setlocale(LC_ALL, "");
+    QApplication application(argc, argv);
+    std::setlocale(LC_ALL, "");
+
+    QtPrompts prompts;
+    CQuenmarApp app;
+    if (app.InitInstance(prompts))
+        app.Run();
+    return 0;
+}

@@ -1,0 +1,146 @@
+#include "account_history/CDlgMain.h"
+
+#include "platform/Homepage.h"
+#include "platform/Prompts.h"
+#include "ui_DlgMain.h"
+
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLocale>
+#include <QMouseEvent>
+
+namespace {
+
+// The locale's short date, always with a four-digit year so that a typed year is never guessed into a century.
+QString ShortDateFormat() {
+    QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
+}
+
+} // namespace
+
+CDlgMain::CDlgMain(Prompts& prompts, QWidget* parent)
+    : QWidget(parent), prompts(prompts), ui(std::make_unique<Ui::DlgMain>()), homepageAddress(HomepageAddress()),
+      createdAt(QDateTime::currentDateTime()) {
+    ui->setupUi(this);
+    SetUpControls();
+    WireHandlers();
+}
+
+CDlgMain::~CDlgMain() = default;
+
+void CDlgMain::SetUpControls() {
+    ui->browseIcon->setPixmap(QIcon(QStringLiteral(":/icons/157.svg")).pixmap(ui->browseIcon->size()));
+
+    // Date fields show the short date only; the time of day they carry is the page's creation time.
+    for (QDateTimeEdit* field : {ui->rangeStartEdit, ui->rangeEndEdit}) {
+        field->setDisplayFormat(ShortDateFormat());
+        field->setMinimumDate(QDate(1601, 1, 1));
+        field->setMaximumDate(QDate(9999, 12, 31));
+        field->setDateTime(createdAt);
+    }
+
+    // Screen readers and UI automation find each control by the words a user sees beside it.
+    ui->sourceBox->setAccessibleName(ui->sourceBox->title());
+    ui->sourceCaption->setAccessibleName(ui->sourceCaption->text());
+    ui->dataFolderLabel->setAccessibleName(QStringLiteral("Data folder"));
+    ui->browseButton->setAccessibleName(ui->browseButton->text());
+    ui->browseIcon->setAccessibleName(QStringLiteral("Database file"));
+    ui->browseHint->setAccessibleName(ui->browseHint->text());
+    ui->accountBox->setAccessibleName(QStringLiteral("Account and contact"));
+    ui->accountCaption->setAccessibleName(ui->accountCaption->text());
+    ui->accountList->setAccessibleName(ui->accountCaption->text());
+    ui->contactList->setAccessibleName(QStringLiteral("Contact"));
+    ui->deleteHistoryButton->setAccessibleName(ui->deleteHistoryButton->text());
+    ui->rangeBox->setAccessibleName(QStringLiteral("Records to delete"));
+    ui->allRecordsRadio->setAccessibleName(ui->allRecordsRadio->text());
+    ui->betweenRadio->setAccessibleName(ui->betweenRadio->text());
+    ui->rangeStartEdit->setAccessibleName(QStringLiteral("Between start date"));
+    ui->andLabel->setAccessibleName(ui->andLabel->text());
+    ui->rangeEndEdit->setAccessibleName(QStringLiteral("Between end date"));
+    ui->homepageBox->setAccessibleName(QStringLiteral("Homepage"));
+    ui->homepageButton->setAccessibleName(ui->homepageButton->text());
+
+    // Moves over the page itself (not its controls) count as the first mouse movement.
+    setMouseTracking(true);
+}
+
+// The page's message map.
+void CDlgMain::WireHandlers() {
+    connect(ui->accountList, qOverload<int>(&QComboBox::activated), this, [this](int) { OnAccountChange(); });
+    connect(ui->deleteHistoryButton, &QPushButton::clicked, this, [this] { OnDeleteHistory(); });
+    connect(ui->browseButton, &QPushButton::clicked, this, [this] { OnBrowse(); });
+    connect(ui->allRecordsRadio, &QRadioButton::clicked, this, [this] { OnAllRecords(); });
+    connect(ui->betweenRadio, &QRadioButton::clicked, this, [this] { OnBetween(); });
+    connect(ui->homepageButton, &QPushButton::clicked, this, [this] { OnHomepage(); });
+}
+
+bool CDlgMain::OnInitDialog() {
+    ui->allRecordsRadio->setChecked(true);
+    ui->rangeStartEdit->setEnabled(false);
+    ui->rangeEndEdit->setEnabled(false);
+    DiscoverProfiles();
+    return true;
+}
+
+int CDlgMain::SelectedAccount() const {
+    return ui->accountList->currentIndex();
+}
+
+int CDlgMain::SelectedContact() const {
+    return ui->contactList->currentIndex();
+}
+
+bool CDlgMain::IsBetweenChecked() const {
+    return ui->betweenRadio->isChecked();
+}
+
+QDateTime CDlgMain::RangeStart() const {
+    return QDateTime(ui->rangeStartEdit->date(), createdAt.time());
+}
+
+QDateTime CDlgMain::RangeEnd() const {
+    return QDateTime(ui->rangeEndEdit->date(), createdAt.time());
+}
+
+void CDlgMain::OnAllRecords() {
+    ui->rangeStartEdit->setEnabled(false);
+    ui->rangeEndEdit->setEnabled(false);
+}
+
+void CDlgMain::OnBetween() {
+    ui->rangeStartEdit->setEnabled(true);
+    ui->rangeEndEdit->setEnabled(true);
+}
+
+void CDlgMain::OnHomepage() {
+    OpenHomepage(homepageAddress);
+}
+
+void CDlgMain::OnPageMouseMove() {
+    if (mouseSeen)
+        return;
+    mouseSeen = true;
+    // One full repaint of the main window once the user starts working with it.
+    window()->update();
+}
+
+void CDlgMain::mouseMoveEvent(QMouseEvent* event) {
+    OnPageMouseMove();
+    QWidget::mouseMoveEvent(event);
+}
+
+// Enter and Esc inside the page neither close nor hide it.
+void CDlgMain::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,162 @@
+#include "app/CQuenmarDlg.h"
+
+#include "account_history/CDlgMain.h"
+#include "app/ChatClientCheck.h"
+#include "platform/Prompts.h"
+#include "platform/WaitCursor.h"
+#include "single_entries/CDlgSingle.h"
+#include "ui_QuenmarDlg.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int kSwitcherImageSize = 48;
+
+} // namespace
+
+CQuenmarDlg::CQuenmarDlg(Prompts& prompts, QWidget* parent)
+    : QDialog(parent), appIcon(QStringLiteral(":/icons/128.svg")), prompts(prompts),
+      ui(std::make_unique<Ui::QuenmarDlg>()) {
+    ui->setupUi(this);
+    pageSwitcher = ui->pageSwitcher;
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    SetUpAccessibleNames();
+    WireHandlers();
+}
+
+CQuenmarDlg::~CQuenmarDlg() = default;
+
+// The window's message map.
+void CQuenmarDlg::WireHandlers() {
+    connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(pageSwitcher, &QListWidget::itemSelectionChanged, this, &CQuenmarDlg::OnSwitcherSelectionChange);
+    // Clicks beside the items arrive as mouse events of the viewport.
+    pageSwitcher->viewport()->installEventFilter(this);
+}
+
+void CQuenmarDlg::SetUpAccessibleNames() {
+    pageSwitcher->setAccessibleName(QStringLiteral("Choices"));
+    ui->closeButton->setAccessibleName(ui->closeButton->text());
+    ui->pageAreaBox->setAccessibleName(QStringLiteral("Page"));
+}
+
+bool CQuenmarDlg::OnInitDialog() {
+    setWindowIcon(appIcon);
+    SetUpSwitcher();
+
+    if (IsChatClientRunning()) {
+        const PromptAnswer answer = prompts.MessageBox(
+            this, QStringLiteral("Skype running detected, operations will be read-only ! Continue ?"),
+            QStringLiteral("Note"), PromptButtons::YesNo, PromptIcon::Information);
+        if (answer != PromptAnswer::Yes) {
+            reject();
+            return false;
+        }
+    }
+
+    {
+        WaitCursor wait;
+        accountHistoryPage = new CDlgMain(prompts, this);
+        accountHistoryPage->hide();
+        accountHistoryPage->OnInitDialog();
+        singleEntriesPage = new CDlgSingle(prompts, this);
+        singleEntriesPage->hide();
+        singleEntriesPage->OnInitDialog();
+
+        // Both pages fill the area the hidden frame marks.
+        const QRect pageArea = ui->pageArea->geometry();
+        accountHistoryPage->setGeometry(pageArea);
+        singleEntriesPage->setGeometry(pageArea);
+
+        // The selection change shows the Account History page.
+        MarkSwitcherItem(0);
+        setWindowTitle(QStringLiteral("Talvoro 1.3"));
+    }
+    return true;
+}
+
+void CQuenmarDlg::SetUpSwitcher() {
+    pageSwitcher->setViewMode(QListView::IconMode);
+    pageSwitcher->setSelectionMode(QAbstractItemView::SingleSelection);
+    pageSwitcher->setMovement(QListView::Static);
+    pageSwitcher->setFlow(QListView::LeftToRight);
+    pageSwitcher->setWrapping(false);
+    pageSwitcher->setResizeMode(QListView::Adjust);
+    pageSwitcher->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pageSwitcher->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pageSwitcher->setIconSize(QSize(kSwitcherImageSize, kSwitcherImageSize));
+
+    // Icons sit one sixth of the width apart; one row, so the cell is as high as the list.
+    const QRect client = pageSwitcher->viewport()->contentsRect();
+    pageSwitcher->setGridSize(QSize(client.width() / 6, std::max(client.height(), kSwitcherImageSize)));
+    pageSwitcher->setSpacing(0);
+
+    // White text on grey; the selected item keeps the system's highlight.
+    QPalette palette = pageSwitcher->palette();
+    const QColor grey(128, 128, 128);
+    palette.setColor(QPalette::Base, grey);
+    palette.setColor(QPalette::Window, grey);
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    pageSwitcher->setPalette(palette);
+
+    pageSwitcher->clear();
+    const struct {
+        const char* text;
+        const char* icon;
+    } items[] = {{"Account History", ":/icons/156.svg"}, {"Single Entries", ":/icons/155.svg"}};
+    for (const auto& item : items) {
+        auto* entry = new QListWidgetItem(QIcon(QString::fromLatin1(item.icon)), QString::fromLatin1(item.text));
+        entry->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        entry->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+        pageSwitcher->addItem(entry);
+    }
+}
+
+void CQuenmarDlg::OnCloseRequest() {
+    close();
+}
+
+void CQuenmarDlg::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The OK command does nothing in the main window.
+        event->accept();
+        return;
+    case Qt::Key_Escape: {
+        // Esc ends the program from the window's own controls, never from inside a page.
+        QWidget* focus = focusWidget();
+        const bool inPage = focus && ((accountHistoryPage && accountHistoryPage->isAncestorOf(focus)) ||
+                                      (singleEntriesPage && singleEntriesPage->isAncestorOf(focus)));
+        event->accept();
+        if (!inPage)
+            reject();
+        return;
+    }
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void CQuenmarDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!firstShowDone) {
+        firstShowDone = true;
+        update();
+    }
+}
+
+bool CQuenmarDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == pageSwitcher->viewport() &&
+        (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)
+            QMetaObject::invokeMethod(this, &CQuenmarDlg::OnSwitcherClick, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}

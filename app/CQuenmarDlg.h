@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <memory>
+
+class CDlgMain;
+class CDlgSingle;
+class Prompts;
+class QListWidget;
+
+namespace Ui {
+class QuenmarDlg;
+}
+
+// The main window: a two-item page switcher above a page area holding the Account History and Single Entries
+// pages.
+class CQuenmarDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CQuenmarDlg(Prompts& prompts, QWidget* parent = nullptr);
+    ~CQuenmarDlg() override;
+
+    // Sets up the switcher, asks about a running chat client and creates the pages. False when the user chose to
+    // quit: the window is closed and no page exists.
+    bool OnInitDialog();
+
+    // Makes page 0 (Account History) or 1 (Single Entries) the visible one; showing page 0 is refused while the
+    // Single Entries page is busy.
+    void ShowPage(int index);
+    void OnSwitcherSelectionChange();
+    void OnSwitcherClick();
+    // Another program asked this instance to close.
+    void OnCloseRequest();
+
+    QListWidget* pageSwitcher = nullptr;
+    // Created by OnInitDialog; owned by the window.
+    CDlgMain* accountHistoryPage = nullptr;
+    CDlgSingle* singleEntriesPage = nullptr;
+    int currentPage = -1;
+    bool firstShowDone = false;
+    QIcon appIcon;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetUpSwitcher();
+    void SetUpAccessibleNames();
+    void WireHandlers();
+    // Selects and focuses one switcher item, the others left unselected.
+    void MarkSwitcherItem(int index);
+
+    Prompts& prompts;
+    std::unique_ptr<Ui::QuenmarDlg> ui;
+};
