@@ -59,7 +59,7 @@ CTextFileWrite::CTextFileWrite(const QString& path, unsigned openFlags, TextEnco
 CTextFileWrite::~CTextFileWrite() {
     try {
         Close();
-    } catch (const TextFileError&) {
+    } catch (...) {
         // The file is closed by now; a caller that needs the outcome calls Close itself.
     }
 }
