@@ -1,0 +1,234 @@
+#include "tests/single_entries/PageHarness.h"
+
+#include "platform/AppMessage.h"
+#include "single_entries/Loader.h"
+#include "store/Dates.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ExtractBetween, MarkersAndMisses) {
+    struct Case {
+        const char16_t* text;
+        const char16_t* start;
+        const char16_t* end;
+        const char16_t* expected;
+    } cases[] = {
+        {u"#alice/$bob;42", u"#", u"/", u"alice"},
+        {u"#alice/$bob;42", u"/$", u";", u"bob"},
+        {u"#alice/$bob", u"/$", u";", u""}, // no end marker
+        {u"alice/$bob;1", u"#", u"/", u""}, // no start marker
+        {u"#/$bob;1", u"#", u"/", u""},     // empty between
+        {u"a;#x;y", u"#", u";", u"x"},      // the end marker is looked for after the start marker
+        {u"#ab/$", u"/$", u"", u""},        // an empty end marker matches at once
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ExtractBetween(QStringView(c.text), QStringView(c.start), QStringView(c.end)).toString(),
+                  QString::fromUtf16(c.expected))
+            << QString::fromUtf16(c.text).toStdString();
+}
+
+// Owner alice; bob is a contact of another account, so he is found only as a partner.
+struct LoadFixture : PageHarness {
+    QString db = dir.file("main.db");
+    LoadFixture() {
+        SetAccounts({Account(db, "alice", 0), Account(dir.file("other.db"), "bob", 1)},
+                    {Contact("carol", "Carol C", 0), Contact("alice", "Alice A", 0), Contact("bob", "Bob B", 1),
+                     Contact("dave", "Dave D", 1)});
+    }
+};
+
+TEST(Loader, SkipsEmptyBodiesAndTiesAuthorsAndPartners) {
+    LoadFixture f;
+    {
+        FixtureDb fixture(f.db);
+        fixture.AddAccount("alice");
+        fixture.AddMessage(Message("alice", ""));
+        fixture.AddMessage(Message("alice", QString()));
+        struct Row {
+            const char* author;
+            const char* partner;
+            const char* chatname;
+        } rows[] = {
+            {"alice", "dave", "#alice/$bob;1"}, // dialog_partner first
+            {"alice", "", "#alice/$bob;42"},    // the second name when the first is the author
+            {"alice", "", "#bob/$alice;42"},    // otherwise the first name
+            {"alice", "", "no chat form"},
+            {"alice", "", "#alice"},      // no "/" after "#"
+            {"alice", "", "#alice/$bob"}, // no ";" after "/$"
+            {"alice", "", ""},
+            {"carol", "dave", "#carol/$alice;1"}, // not sent by the owner: no partner
+            {"", "dave", ""},
+            {"zed", "", ""}, // no contact record
+        };
+        int n = 0;
+        for (const Row& row : rows)
+            fixture.AddMessage(
+                Message(row.author, QStringLiteral("m%1").arg(n++), 1500000000, row.partner, row.chatname));
+        fixture.Close();
+    }
+    ASSERT_TRUE(f.Show());
+    ASSERT_EQ(f.Rows(), 10);
+    EXPECT_EQ(f.CountText(), "10");
+    EXPECT_EQ(f.Caption(), "Total Records:");
+    EXPECT_EQ(f.ColumnTexts(0), QStringList({"m0", "m1", "m2", "m3", "m4", "m5", "m6", "m7", "m8", "m9"}));
+    EXPECT_EQ(f.ColumnTexts(1),
+              QStringList({"alice", "alice", "alice", "alice", "alice", "alice", "alice", "carol", "", ""}));
+    EXPECT_EQ(f.ColumnTexts(2), QStringList({"Alice A", "Alice A", "Alice A", "Alice A", "Alice A", "Alice A",
+                                             "Alice A", "Carol C", "", ""}));
+    EXPECT_EQ(f.ColumnTexts(3), QStringList({"Dave D", "Bob B", "Bob B", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(f.prompts.asked.size(), 0u);
+    EXPECT_EQ(f.page->viewIndex.size(), f.page->records.size());
+}
+
+TEST(Loader, PostsProgressEvery148Records) {
+    LoadFixture f;
+    {
+        FixtureDb fixture(f.db);
+        QList<FixtureMessage> messages;
+        for (int i = 0; i < 300; ++i)
+            messages << Message("alice", QStringLiteral("body %1").arg(i));
+        fixture.AddMessages(messages);
+        fixture.Close();
+    }
+    struct ProgressSpy : QObject {
+        std::vector<quintptr> counts;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (const AppMessageEvent* m = AsAppMessage(e); m && m->msg == WM_APP + 2)
+                counts.push_back(m->wParam);
+            return false;
+        }
+    } spy;
+    f.page->installEventFilter(&spy);
+    f.page->ShowAccount(&f.accountPage);
+    EXPECT_EQ(f.Rows(), 0); // no rows while the loader runs
+    ASSERT_TRUE(f.WaitLoaded());
+    EXPECT_EQ(spy.counts, (std::vector<quintptr>{0, 148, 296}));
+    EXPECT_EQ(f.CountText(), "300");
+    EXPECT_EQ(f.Rows(), 300);
+}
+
+TEST(Loader, ReloadsOnlyWhenSomethingChanged) {
+    LoadFixture f;
+    for (const QString& path : {f.db, f.dir.file("other.db")}) {
+        FixtureDb fixture(path);
+        fixture.AddMessage(Message("alice", "hello", 1500000000));
+        fixture.Close();
+    }
+    const QDate day(2017, 7, 14);
+    struct Step {
+        const char* what;
+        std::function<void(LoadFixture&)> change;
+        bool loads;
+    } steps[] = {
+        {"first hand-over", [](LoadFixture&) {}, true},
+        {"same account again", [](LoadFixture&) {}, false},
+        {"Between chosen",
+         [&](LoadFixture& p) {
+             p.SetRange(day, day.addDays(1));
+             p.SetBetween(true);
+         },
+         true},
+        {"same range again", [](LoadFixture&) {}, false},
+        {"start picker changed", [&](LoadFixture& p) { p.SetRange(day.addDays(-1), day.addDays(1)); }, true},
+        {"end picker changed", [&](LoadFixture& p) { p.SetRange(day.addDays(-1), day.addDays(2)); }, true},
+        {"All records chosen", [](LoadFixture& p) { p.SetBetween(false); }, true},
+        {"pickers changed under All records", [&](LoadFixture& p) { p.SetRange(day, day); }, false},
+        {"other account", [](LoadFixture& p) { p.SelectAccount(1); }, true},
+        {"history deleted", [](LoadFixture& p) { p.accountPage.historyChanged = 1; }, true},
+        {"after the history reload", [](LoadFixture&) {}, false},
+    };
+    for (Step& step : steps) {
+        step.change(f);
+        EXPECT_EQ(f.Show(), step.loads) << step.what;
+        EXPECT_EQ(f.accountPage.historyChanged, 0) << step.what;
+    }
+}
+
+TEST(Loader, RangeIsStrictAndOrderFree) {
+    LoadFixture f;
+    const QDate start(2017, 7, 14);
+    const QDate end(2017, 7, 20);
+    f.SetRange(start, end);
+    const qint64 low = *ToSeconds(f.accountPage.RangeStart());
+    const qint64 high = *ToSeconds(f.accountPage.RangeEnd());
+    {
+        FixtureDb fixture(f.db);
+        for (qint64 t : {low - 1, low, low + 1, high - 1, high, high + 1})
+            fixture.AddMessage(Message("alice", QStringLiteral("t%1").arg(t - low), t));
+        fixture.Close();
+    }
+    f.SetBetween(true);
+    ASSERT_TRUE(f.Show());
+    const QStringList inside = {QStringLiteral("t1"), QStringLiteral("t%1").arg(high - 1 - low)};
+    EXPECT_EQ(f.ColumnTexts(0), inside);
+    EXPECT_EQ(f.page->lastFrom, low);
+    EXPECT_EQ(f.page->lastTo, high);
+
+    f.SetRange(end, start); // reversed pickers: the same messages
+    ASSERT_TRUE(f.Show());
+    EXPECT_EQ(f.ColumnTexts(0), inside);
+}
+
+TEST(Loader, UnconvertibleDateIsReportedAndNotLoaded) {
+    LoadFixture f;
+    FixtureDb(f.db).Close();
+    f.SetRange(QDate(1950, 1, 1), QDate(2017, 1, 1));
+    f.SetBetween(true);
+    EXPECT_FALSE(f.Show());
+    EXPECT_EQ(f.MessagesWithCaption("Talvoro"), 1);
+    EXPECT_TRUE(f.page->databasePath.isEmpty());
+}
+
+TEST(Loader, FailedLoadIsReported) {
+    struct Case {
+        const char* what;
+        std::function<void(const QString&)> make;
+    } cases[] = {
+        {"missing file", [](const QString&) {}},
+        {"not a database",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(4096, 'x'));
+         }},
+        {"no Messages table",
+         [](const QString& path) {
+             FixtureDb fixture(path);
+             fixture.Exec("drop table Messages");
+             fixture.Close();
+         }},
+    };
+    for (const Case& c : cases) {
+        LoadFixture f;
+        c.make(f.db);
+        const bool existed = QFile::exists(f.db);
+        ASSERT_TRUE(f.Show()) << c.what;
+        EXPECT_EQ(f.Rows(), 0) << c.what;
+        EXPECT_EQ(f.CountText(), "0") << c.what;
+        ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1) << c.what;
+        EXPECT_TRUE(f.prompts.asked.back().text.startsWith("The messages could not be read.")) << c.what;
+        EXPECT_EQ(QFile::exists(f.db), existed) << c.what; // a missing file is not created
+    }
+}
+
+TEST(Loader, PageDestroyedDuringLoad) {
+    LoadFixture f;
+    {
+        FixtureDb fixture(f.db);
+        QList<FixtureMessage> messages;
+        for (int i = 0; i < 20000; ++i)
+            messages << Message("alice", QStringLiteral("body %1").arg(i), 1500000000 + i, "", "#alice/$bob;1");
+        fixture.AddMessages(messages);
+        fixture.Close();
+    }
+    f.page->ShowAccount(&f.accountPage);
+    EXPECT_EQ(f.page->loading, 1);
+    f.page.reset(); // stops and joins the loader; nothing is posted to the gone page
+    QCoreApplication::sendPostedEvents();
+    SUCCEED();
+}
+
+} // namespace

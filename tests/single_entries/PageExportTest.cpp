@@ -1,0 +1,96 @@
+#include "tests/single_entries/PageHarness.h"
+
+#include "store/Dates.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+QByteArray Read(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct ExportPage : PageHarness {
+    void Fill() {
+        page->records = {MessageData{"zebra", 1500000300, 1, 0, -1}, MessageData{"alpha", 1500000100, 2, 0, -1},
+                         MessageData{"other", 1500000200, 3, -1, -1}, MessageData{"zulu", 1500000200, 4, -1, -1}};
+        page->viewIndex.assign(page->records.size(), 0);
+        page->contactsByIndex = {{0, ContactData{0, "alice", "Alice A"}}};
+        page->OnSearchChange();
+    }
+    void ExportAll(const QString& path) {
+        prompts.paths.push_back(path);
+        Child<QPushButton>("exportAllButton")->click();
+    }
+};
+
+TEST(PageExport, ExportSelectedWithoutSelectionAsksNothing) {
+    ExportPage f;
+    f.Fill();
+    f.Child<QPushButton>("exportSelectedButton")->click();
+    EXPECT_TRUE(f.prompts.asked.empty());
+}
+
+TEST(PageExport, EmptyListAndRejectedNames) {
+    ExportPage f;
+    const QString txt = f.dir.file("a.txt");
+    f.ExportAll(txt);
+    ASSERT_EQ(f.prompts.asked.size(), 1u);
+    EXPECT_EQ(f.prompts.asked[0].kind, ScriptedPrompts::Kind::Save);
+    EXPECT_EQ(f.prompts.asked[0].filter, "Text File (*.txt)|*.txt|CSV File (*.csv)|*.csv|HTML File (*.html)|*.html||");
+    EXPECT_EQ(f.prompts.asked[0].defaultExtension, ".txt");
+    EXPECT_EQ(Read(txt), kBom);
+
+    f.Fill();
+    for (const char* name : {"export.TXT", "export.htm"}) {
+        f.ExportAll(f.dir.file(name));
+        EXPECT_FALSE(QFile::exists(f.dir.file(name))) << name;
+    }
+    EXPECT_EQ(f.MessagesWithCaption("Talvoro"), 0);
+}
+
+TEST(PageExport, SortedSearchResultReplacesAnExistingFile) {
+    ExportPage f;
+    f.Fill();
+    const QString path = f.dir.file("found.txt");
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(1000, '#'));
+    }
+    f.Search("z");
+    f.Sort(4, false);
+    f.ExportAll(path);
+    const QByteArray expected = kBom + (FormatMessageDate(1500000200) + " - zulu\r\n").toUtf8() +
+                                (FormatMessageDate(1500000300) + " - Alice A - zebra\r\n").toUtf8();
+    EXPECT_EQ(Read(path), expected);
+
+    // The selection in the shown order, as CSV.
+    f.List()->SetAllSelected(true);
+    const QString csv = f.dir.file("selected.csv");
+    f.prompts.paths.push_back(csv);
+    f.Child<QPushButton>("exportSelectedButton")->click();
+    EXPECT_EQ(Read(csv), kBom + QByteArray("Date,Account,DisplayName,Message\r\n") +
+                             (FormatMessageDate(1500000200) + ",,,\"zulu\"\r\n").toUtf8() +
+                             (FormatMessageDate(1500000300) + ",alice,Alice A,\"zebra\"\r\n").toUtf8());
+}
+
+TEST(PageExport, FailedWriteIsReported) {
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    ExportPage f;
+    f.Fill();
+    // A .csv name for the full device: it opens, and every write fails.
+    const QString path = f.dir.file("full.csv");
+    ASSERT_TRUE(QFile::link("/dev/full", path));
+    f.ExportAll(path);
+    ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
+    EXPECT_TRUE(f.prompts.asked.back().text.startsWith("The export failed."));
+    EXPECT_EQ(f.Rows(), 4); // the page stays as it was
+}
+
+} // namespace

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "account_history/CDlgMain.h"
+#include "controls/CListCtrlMessages.h"
+#include "platform/Prompts.h"
+#include "single_entries/CDlgSingle.h"
+#include "tests/support/TempDir.h"
+#include "tools/FixtureDb.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+
+// One Single Entries page with its Account History page, offscreen, answered by scripted prompts.
+struct PageHarness {
+    TempDir dir;
+    ScriptedPrompts prompts;
+    CDlgMain accountPage{prompts};
+    std::unique_ptr<CDlgSingle> page = std::make_unique<CDlgSingle>(prompts);
+
+    PageHarness() { page->OnInitDialog(); }
+
+    template <class T> T* Child(const char* name) const {
+        T* widget = page->findChild<T*>(QLatin1String(name));
+        if (widget == nullptr)
+            widget = accountPage.findChild<T*>(QLatin1String(name));
+        return widget;
+    }
+    CListCtrlMessages* List() const { return page->List(); }
+    QLineEdit* SearchBox() const { return Child<QLineEdit>("searchBox"); }
+    QString Caption() const { return Child<QLabel>("countCaption")->text(); }
+    QString CountText() const { return Child<QLabel>("countText")->text(); }
+    QString SelectAllCaption() const { return Child<QPushButton>("selectAllButton")->text(); }
+    QString Preview() const { return Child<QPlainTextEdit>("previewBox")->toPlainText(); }
+    int Rows() const { return List()->GetItemCount(); }
+
+    // Accounts and contacts as discovery would leave them; account `selected` chosen in the account list.
+    void SetAccounts(const std::vector<Accounts>& accounts, const std::vector<Contacts>& contacts, int selected = 0) {
+        accountPage.accountRecords = accounts;
+        accountPage.contactRecords = contacts;
+        QComboBox* list = Child<QComboBox>("accountList");
+        list->clear();
+        for (const Accounts& account : accounts)
+            list->addItem(account.accountName);
+        list->setCurrentIndex(selected);
+    }
+    void SelectAccount(int index) { Child<QComboBox>("accountList")->setCurrentIndex(index); }
+    void SetBetween(bool between) {
+        Child<QRadioButton>(between ? "betweenRadio" : "allRecordsRadio")->setChecked(true);
+    }
+    void SetRange(const QDate& start, const QDate& end) {
+        Child<QDateTimeEdit>("rangeStartEdit")->setDate(start);
+        Child<QDateTimeEdit>("rangeEndEdit")->setDate(end);
+    }
+
+    // The hand-over; true when it started a load. Returns once the load has been handed back.
+    bool Show() {
+        page->ShowAccount(&accountPage);
+        const bool started = page->loading != 0;
+        WaitLoaded();
+        return started;
+    }
+    bool WaitLoaded() {
+        return QTest::qWaitFor(
+            [this] {
+                QCoreApplication::sendPostedEvents();
+                return page->loading == 0;
+            },
+            60000);
+    }
+
+    QString Cell(int row, int column) const {
+        LvDispInfo info;
+        info.item = row;
+        info.subItem = column;
+        page->OnGetDispInfo(info);
+        return info.text;
+    }
+    QStringList ColumnTexts(int column) const {
+        QStringList texts;
+        for (int row = 0; row < Rows(); ++row)
+            texts << Cell(row, column);
+        return texts;
+    }
+    void Search(const QString& text) { SearchBox()->setText(text); }
+    void Sort(int column, bool descending) { page->OnSortColumn(quintptr(column), descending ? 0 : 1); }
+    // Message boxes asked with the given caption.
+    int MessagesWithCaption(const QString& caption) const {
+        int count = 0;
+        for (const ScriptedPrompts::Asked& asked : prompts.asked)
+            count += asked.kind == ScriptedPrompts::Kind::Message && asked.caption == caption ? 1 : 0;
+        return count;
+    }
+};
+
+inline Accounts Account(const QString& path, const QString& name, int index = 0) {
+    Accounts account;
+    account.databasePath = path;
+    account.accountName = name;
+    account.listIndex = index;
+    return account;
+}
+
+inline Contacts Contact(const QString& name, const QString& displayName, int accountIndex = 0) {
+    Contacts contact;
+    contact.name = name;
+    contact.displayName = displayName;
+    contact.accountIndex = accountIndex;
+    return contact;
+}
+
+inline FixtureMessage Message(const QString& author, const QString& body, qint64 timestamp = 1500000000,
+                              const QString& dialogPartner = QString(), const QString& chatname = QString()) {
+    FixtureMessage message;
+    message.author = author;
+    message.body = body;
+    message.timestamp = timestamp;
+    message.dialogPartner = dialogPartner;
+    message.chatname = chatname;
+    return message;
+}

@@ -1,0 +1,158 @@
+#include "tests/single_entries/PageHarness.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Ten messages by alice and bob; bodies that are easy to find in the file's bytes.
+struct DeletionPage : PageHarness {
+    QString db = dir.file("main.db");
+    QList<qint64> ids;
+
+    explicit DeletionPage(const QString& trigger = QString()) {
+        {
+            FixtureDb fixture(db);
+            fixture.AddAccount("alice");
+            QList<FixtureMessage> messages;
+            for (int i = 0; i < 10; ++i)
+                messages << Message(i % 2 ? "bob" : "alice",
+                                    QStringLiteral("%1 secret-body-%2").arg(i % 3 ? "keep" : "find").arg(i),
+                                    1500000000 + (i * 7919) % 10);
+            ids = fixture.AddMessages(messages);
+            if (!trigger.isEmpty())
+                fixture.Exec(trigger);
+            fixture.Close();
+        }
+        SetAccounts({Account(db, "alice")}, {Contact("alice", "Alice"), Contact("bob", "Bob")});
+        Show();
+    }
+
+    QList<qint64> ShownIds() const {
+        QList<qint64> shown;
+        for (int row = 0; row < Rows(); ++row)
+            shown << page->RecordOfRow(row).id;
+        return shown;
+    }
+    void Select(const std::vector<int>& rows) {
+        QItemSelection selection;
+        for (int row : rows)
+            selection.select(List()->model()->index(row, 0), List()->model()->index(row, 4));
+        List()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    }
+    void Delete(PromptAnswer answer) {
+        prompts.answers.push_back(answer);
+        Child<QPushButton>("deleteButton")->click();
+    }
+    // The database holds exactly `expected`, is sound, and none of the gone bodies is left in its bytes.
+    void ExpectDatabase(const QList<qint64>& expected, const QStringList& goneBodies) const {
+        EXPECT_EQ(MessageIds(db), expected);
+        EXPECT_EQ(QueryInt(db, "select count(*) from pragma_integrity_check where integrity_check = 'ok'"), 1);
+        QFile file(db);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        for (const QString& body : goneBodies) {
+            EXPECT_FALSE(bytes.contains(body.toUtf8())) << body.toStdString();
+            EXPECT_FALSE(bytes.contains(QByteArray(reinterpret_cast<const char*>(body.utf16()), body.size() * 2)));
+        }
+    }
+};
+
+QStringList BodiesOf(const DeletionPage& f, const QList<qint64>& ids) {
+    QStringList bodies;
+    for (qint64 id : ids)
+        bodies << QStringLiteral("secret-body-%1").arg(f.ids.indexOf(id));
+    return bodies;
+}
+
+TEST(Deletion, NothingSelectedOrCancelChangesNothing) {
+    DeletionPage f;
+    ASSERT_EQ(f.Rows(), 10);
+    f.Child<QPushButton>("deleteButton")->click();
+    EXPECT_TRUE(f.prompts.asked.empty());
+
+    f.Select({1, 4});
+    f.Delete(PromptAnswer::Cancel);
+    ASSERT_EQ(f.prompts.asked.size(), 1u);
+    EXPECT_EQ(f.prompts.asked[0].text, "Are you sure you want to delete the selected item(s) ?");
+    EXPECT_EQ(f.prompts.asked[0].caption, "Confirm deletion");
+    EXPECT_EQ(f.prompts.asked[0].buttons, PromptButtons::OkCancel);
+    EXPECT_EQ(f.List()->SelectedRows(), (std::vector<int>{1, 4}));
+    EXPECT_EQ(f.Rows(), 10);
+    EXPECT_EQ(MessageIds(f.db), f.ids);
+}
+
+TEST(Deletion, FromASortedSearchResult) {
+    DeletionPage f;
+    f.Search("find"); // messages 0, 3, 6, 9
+    ASSERT_EQ(f.Rows(), 4);
+    f.Sort(4, true);
+    const QList<qint64> sorted = f.ShownIds();
+    f.Select({0, 2});
+    const QList<qint64> gone = {sorted[0], sorted[2]};
+    f.Delete(PromptAnswer::Ok);
+
+    EXPECT_EQ(f.page->loading, 0);
+    EXPECT_EQ(f.Rows(), 2);
+    EXPECT_EQ(f.CountText(), "2");
+    EXPECT_EQ(f.Caption(), "Found Records:");
+    EXPECT_TRUE(f.List()->SelectedRows().empty());
+    EXPECT_EQ(f.List()->sortColumn, -1);
+    QList<qint64> rest = {f.ids[0], f.ids[3], f.ids[6], f.ids[9]}; // back in the order of the records
+    for (qint64 id : gone)
+        rest.removeOne(id);
+    EXPECT_EQ(f.ShownIds(), rest);
+    EXPECT_EQ(f.page->records.size(), 8u);
+    EXPECT_EQ(f.page->viewIndex.size(), 8u);
+
+    QList<qint64> kept = f.ids;
+    for (qint64 id : gone)
+        kept.removeOne(id);
+    f.ExpectDatabase(kept, BodiesOf(f, gone));
+    f.Search("");
+    EXPECT_EQ(f.ShownIds(), kept);
+}
+
+TEST(Deletion, EveryRow) {
+    DeletionPage f;
+    f.Child<QPushButton>("selectAllButton")->click();
+    f.Delete(PromptAnswer::Ok);
+    EXPECT_EQ(f.Rows(), 0);
+    EXPECT_EQ(f.CountText(), "0");
+    EXPECT_TRUE(f.page->records.empty());
+    f.ExpectDatabase({}, BodiesOf(f, f.ids));
+    EXPECT_EQ(f.MessagesWithCaption("Talvoro"), 0);
+}
+
+TEST(Deletion, OnlyCommittedDeletionsLeaveTheList) {
+    DeletionPage f("create trigger refuse before delete on Messages when old.id in (3, 5) "
+                   "begin select raise(abort, 'message is kept'); end");
+    f.Child<QPushButton>("selectAllButton")->click();
+    f.Delete(PromptAnswer::Ok);
+    EXPECT_EQ(f.page->loading, 0);
+    EXPECT_EQ(f.ShownIds(), (QList<qint64>{3, 5}));
+    EXPECT_EQ(f.CountText(), "2");
+    ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
+    const QString told = f.prompts.asked.back().text;
+    EXPECT_TRUE(told.startsWith("2 of 10")) << told.toStdString();
+    EXPECT_TRUE(told.contains("message is kept")) << told.toStdString();
+    QList<qint64> gone = f.ids;
+    gone.removeOne(3);
+    gone.removeOne(5);
+    f.ExpectDatabase({3, 5}, BodiesOf(f, gone));
+}
+
+TEST(Deletion, UnopenableDatabaseKeepsEveryRow) {
+    DeletionPage f;
+    ASSERT_TRUE(QFile::remove(f.db));
+    f.Select({0, 1});
+    f.Delete(PromptAnswer::Ok);
+    EXPECT_EQ(f.page->loading, 0);
+    EXPECT_EQ(f.Rows(), 10);
+    EXPECT_TRUE(f.List()->SelectedRows().empty());
+    EXPECT_FALSE(QFile::exists(f.db));
+    ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
+    EXPECT_TRUE(f.prompts.asked.back().text.startsWith("2 of 2"));
+}
+
+} // namespace
