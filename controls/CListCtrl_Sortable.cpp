@@ -10,12 +10,9 @@
 
 CListCtrl_Sortable::CListCtrl_Sortable(QWidget* parent) : QTableView(parent), listModel(new OwnerDataModel(this)) {
     setModel(listModel);
-    // Row sizes are never measured: a million rows cost no more than ten.
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    setSelectionBehavior(QAbstractItemView::SelectRows);
-    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A form creates the control with its parent: that is when the look is set, as when a dialog binds it.
+    PreSubclassWindow();
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CListCtrl_Sortable::OnColumnClick);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
@@ -29,10 +26,11 @@ void CListCtrl_Sortable::PreSubclassWindow() {
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // Row sizes are never measured: a million rows cost no more than ten.
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setMinimumSectionSize(0);
-    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    verticalHeader()->setDefaultSectionSize(RowHeight());
     QHeaderView* header = horizontalHeader();
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
@@ -44,6 +42,16 @@ void CListCtrl_Sortable::PreSubclassWindow() {
     colours.setColor(QPalette::Inactive, QPalette::HighlightedText,
                      colours.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(colours);
+}
+
+int CListCtrl_Sortable::RowHeight() const {
+    return fontMetrics().height() + 6;
+}
+
+void CListCtrl_Sortable::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        verticalHeader()->setDefaultSectionSize(RowHeight());
 }
 
 void CListCtrl_Sortable::InsertColumn(int index, const QString& caption, int width) {

@@ -16,8 +16,8 @@ public:
     bool sortDescending = false;
     int sortColumn = -1;
 
-    // The look: full-row and multi-row selection, no row header, fixed row height, no word wrap, selection
-    // shown when unfocused, clickable header.
+    // The look (set at construction, safe to repeat): full-row and multi-row selection, no row header, fixed row
+    // height, no word wrap, selection shown when unfocused, clickable header.
     void PreSubclassWindow();
 
     void InsertColumn(int index, const QString& caption, int width);
@@ -54,11 +54,14 @@ signals:
 protected:
     void OnColumnClick(int column);
 
+    void changeEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
+    int RowHeight() const;
+
     OwnerDataModel* listModel;
     int markColumn = -1;
     bool markDescending = true;
