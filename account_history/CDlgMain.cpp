@@ -19,11 +19,27 @@ QString ShortDateFormat() {
     return format;
 }
 
+// Fonts wider than the one the form was laid out for would clip a text; such a control grows away from its
+// anchored side.
+void FitText(QWidget* control, bool growLeft = false) {
+    const int missing = control->sizeHint().width() - control->width();
+    if (missing <= 0)
+        return;
+    QRect rect = control->geometry();
+    if (growLeft)
+        rect.setLeft(rect.left() - missing);
+    else
+        rect.setWidth(rect.width() + missing);
+    control->setGeometry(rect);
+}
+
 } // namespace
 
 CDlgMain::CDlgMain(Prompts& prompts, QWidget* parent)
     : QWidget(parent), prompts(prompts), ui(std::make_unique<Ui::DlgMain>()), homepageAddress(HomepageAddress()),
       createdAt(QDateTime::currentDateTime()) {
+    // The icons live in a static library; this keeps them linked in.
+    Q_INIT_RESOURCE(talvoro);
     ui->setupUi(this);
     SetUpControls();
     WireHandlers();
@@ -41,6 +57,11 @@ void CDlgMain::SetUpControls() {
         field->setMaximumDate(QDate(9999, 12, 31));
         field->setDateTime(createdAt);
     }
+
+    FitText(ui->sourceCaption, true);
+    for (QWidget* control : std::initializer_list<QWidget*>{ui->browseHint, ui->accountCaption, ui->allRecordsRadio,
+                                                            ui->betweenRadio, ui->andLabel})
+        FitText(control);
 
     // Screen readers and UI automation find each control by the words a user sees beside it.
     ui->sourceBox->setAccessibleName(ui->sourceBox->title());

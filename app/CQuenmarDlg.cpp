@@ -18,9 +18,17 @@ constexpr int kSwitcherImageSize = 48;
 } // namespace
 
 CQuenmarDlg::CQuenmarDlg(Prompts& prompts, QWidget* parent)
-    : QDialog(parent), appIcon(QStringLiteral(":/icons/128.svg")), prompts(prompts),
-      ui(std::make_unique<Ui::QuenmarDlg>()) {
+    : QDialog(parent), prompts(prompts), ui(std::make_unique<Ui::QuenmarDlg>()) {
+    // The icons live in a static library; this keeps them linked in.
+    Q_INIT_RESOURCE(talvoro);
+    appIcon = QIcon(QStringLiteral(":/icons/128.svg"));
     ui->setupUi(this);
+    // The forms are laid out for an 8-point sans serif of these metrics; the pages take the window's font.
+    QFont formFont = font();
+    formFont.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
+                          QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
+                          QStringLiteral("Helvetica")});
+    setFont(formFont);
     pageSwitcher = ui->pageSwitcher;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -91,7 +99,7 @@ void CQuenmarDlg::SetUpSwitcher() {
     pageSwitcher->setIconSize(QSize(kSwitcherImageSize, kSwitcherImageSize));
 
     // Icons sit one sixth of the width apart; one row, so the cell is as high as the list.
-    const QRect client = pageSwitcher->viewport()->contentsRect();
+    const QRect client = pageSwitcher->contentsRect();
     pageSwitcher->setGridSize(QSize(client.width() / 6, std::max(client.height(), kSwitcherImageSize)));
     pageSwitcher->setSpacing(0);
 

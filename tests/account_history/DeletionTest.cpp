@@ -1,0 +1,221 @@
+// Deleting a contact's history: which rows go, which stay, and what the page shows afterwards.
+#include "tests/account_history/PageTestSupport.h"
+
+#include "store/CppSQLite3.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOwner = QStringLiteral("me");
+
+QString Body(const QString& name, const QString& what) {
+    return name + "|" + what + "|secret";
+}
+
+// The messages of one contact: written by it, with it as dialog partner, in a chat it started (deleted), and in
+// a chat the owner started (kept: only its first name counts).
+void AddContactHistory(FixtureDb& db, const QString& name, qint64 timestamp = 1000) {
+    db.AddMessage(Message(name, Body(name, "author"), timestamp, name + " Display"));
+    db.AddMessage(Message(kOwner, Body(name, "partner"), timestamp, "Me", name));
+    db.AddMessage(Message(kOwner, Body(name, "chat"), timestamp, "Me", "", OneToOneChatName(name, kOwner)));
+    db.AddMessage(Message(kOwner, Body(name, "ownerchat"), timestamp, "Me", "", OneToOneChatName(kOwner, name)));
+}
+
+QSet<QString> Bodies(const QString& dbPath) {
+    const QStringList bodies = MessageBodies(dbPath);
+    return QSet<QString>(bodies.begin(), bodies.end());
+}
+
+QString IntegrityCheck(const QString& dbPath) {
+    CppSQLite3DB db;
+    db.Open(dbPath);
+    CppSQLite3Query q = db.OpenQuery("PRAGMA integrity_check");
+    return q.ColumnString(0);
+}
+
+// The file is sound, every row that should stay is there, and the deleted text is gone from the file's bytes.
+void ExpectDeleted(const QString& dbPath, const QSet<QString>& before, const QSet<QString>& deleted) {
+    EXPECT_EQ(IntegrityCheck(dbPath), "ok");
+    EXPECT_EQ(Bodies(dbPath), before - deleted);
+    const QByteArray bytes = FileBytes(dbPath);
+    for (const QString& body : deleted)
+        EXPECT_FALSE(bytes.contains(body.toUtf8())) << body.toStdString();
+}
+
+int ContactIndex(CDlgMain& page, const QString& name) {
+    const QStringList entries = ContactEntries(page);
+    for (int i = 0; i < entries.size(); ++i) {
+        if (entries[i].startsWith(name + " ("))
+            return i;
+    }
+    return -1;
+}
+
+struct DeletionFixture : PageFixture {
+    QString dbPath;
+    QSet<QString> before;
+
+    explicit DeletionFixture(const QStringList& names, const std::function<void(FixtureDb&)>& extra = {}) {
+        dbPath = MakeProfileDb(appData.path(), kOwner);
+        {
+            FixtureDb db(dbPath);
+            db.AddAccount(kOwner);
+            for (const QString& name : names)
+                AddContactHistory(db, name);
+            if (extra)
+                extra(db);
+        }
+        before = Bodies(dbPath);
+        Open();
+    }
+
+    void SelectContact(const QString& name) {
+        const int index = ContactIndex(*page, name);
+        ASSERT_GE(index, 0) << name.toStdString();
+        page->Form().contactList->setCurrentIndex(index);
+    }
+
+    void ChooseBetween(const QDate& start, const QDate& end) {
+        page->Form().betweenRadio->click();
+        page->Form().rangeStartEdit->setDate(start);
+        page->Form().rangeEndEdit->setDate(end);
+    }
+};
+
+const QStringList kNames = {"john",        "johnny",      "o'neil",   "quo\"te",
+                            "under_score", "underXscore", "per%cent", "perXXcent"};
+
+class WholeHistory : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WholeHistory, DeletesExactlyThatContactsRows) {
+    const QString name = QString::fromUtf8(GetParam());
+    DeletionFixture f(kNames);
+    f.SelectContact(name);
+    f.prompts.answers = {PromptAnswer::Ok};
+
+    f.page->Form().deleteHistoryButton->click();
+
+    ASSERT_EQ(f.prompts.asked.size(), 1u);
+    EXPECT_EQ(f.prompts.asked[0].text, "Are you sure you want to delete the history with this contact ?");
+    EXPECT_EQ(f.prompts.asked[0].caption, "Confirm deletion");
+    EXPECT_EQ(f.prompts.asked[0].buttons, PromptButtons::OkCancel);
+    EXPECT_EQ(f.prompts.asked[0].icon, PromptIcon::Warning);
+    ExpectDeleted(f.dbPath, f.before, {Body(name, "author"), Body(name, "partner"), Body(name, "chat")});
+    EXPECT_EQ(ContactIndex(*f.page, name), -1);
+    EXPECT_EQ(ContactEntries(*f.page).size(), kNames.size() - 1);
+    EXPECT_EQ(f.page->Form().contactList->currentIndex(), -1);
+    EXPECT_EQ(f.page->historyChanged, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, WholeHistory,
+                         ::testing::Values("john", "o'neil", "quo\"te", "under_score", "per%cent"));
+
+struct RangeCase {
+    const char* label;
+    QDate start;
+    QDate end;
+    bool sameDay;
+};
+
+class RangeDeletion : public ::testing::TestWithParam<RangeCase> {};
+
+// Both bounds are exclusive; equal dates run from that day's 00:00 (the seconds of the fields' time of day
+// kept) to the fields' time of day.
+TEST_P(RangeDeletion, DeletesOnlyStrictlyBetweenTheBounds) {
+    const RangeCase& c = GetParam();
+    DeletionFixture f({"john", "johnny"});
+    const QTime timeOfDay = f.page->FieldTimeOfDay();
+    const QDate early = std::min(c.start, c.end);
+    const QDate late = std::max(c.start, c.end);
+    const qint64 low = c.sameDay ? QDateTime(early, QTime(0, 0, timeOfDay.second())).toSecsSinceEpoch()
+                                 : QDateTime(early, timeOfDay).toSecsSinceEpoch();
+    const qint64 high = QDateTime(late, timeOfDay).toSecsSinceEpoch();
+
+    QSet<QString> expectedDeleted;
+    {
+        FixtureDb db(f.dbPath);
+        for (const qint64 t : {low - 1, low, low + 1, high - 1, high, high + 1}) {
+            db.AddMessage(Message("john", Body("john", QString::number(t)), t));
+            db.AddMessage(Message("johnny", Body("johnny", QString::number(t)), t));
+            if (t > low && t < high)
+                expectedDeleted << Body("john", QString::number(t));
+        }
+    }
+    f.before = Bodies(f.dbPath);
+    f.SelectContact("john");
+    const int selected = f.page->Form().contactList->currentIndex();
+    f.ChooseBetween(c.start, c.end);
+    f.prompts.answers = {PromptAnswer::Ok};
+
+    f.page->OnDeleteHistory();
+
+    EXPECT_EQ(f.prompts.asked.size(), 1u);
+    ExpectDeleted(f.dbPath, f.before, expectedDeleted);
+    // The contact stays listed and selected.
+    EXPECT_EQ(f.page->Form().contactList->currentIndex(), selected);
+    EXPECT_EQ(ContactIndex(*f.page, "john"), selected);
+    EXPECT_EQ(f.page->historyChanged, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, RangeDeletion,
+                         ::testing::Values(RangeCase{"ordered", QDate(2020, 3, 10), QDate(2020, 3, 20), false},
+                                           RangeCase{"reversed", QDate(2020, 3, 20), QDate(2020, 3, 10), false},
+                                           RangeCase{"same_day", QDate(2021, 7, 4), QDate(2021, 7, 4), true}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(HistoryDeletion, CancelChangesNothing) {
+    DeletionFixture f(kNames);
+    f.SelectContact("john");
+    f.prompts.answers = {PromptAnswer::Cancel};
+
+    f.page->OnDeleteHistory();
+
+    EXPECT_EQ(f.prompts.asked.size(), 1u);
+    EXPECT_EQ(Bodies(f.dbPath), f.before);
+    EXPECT_GE(ContactIndex(*f.page, "john"), 0);
+    EXPECT_EQ(f.page->historyChanged, 0);
+}
+
+// The deletions fail (a trigger refuses them, as a database the user may not change would): the user is told
+// and the contact stays listed.
+TEST(HistoryDeletion, FailedDeletionIsReportedAndKeepsTheContact) {
+    DeletionFixture f(kNames, [](FixtureDb& db) {
+        db.Exec("CREATE TRIGGER refuse BEFORE DELETE ON Messages BEGIN SELECT RAISE(ABORT, 'read-only copy'); END;");
+    });
+    f.SelectContact("john");
+    f.prompts.answers = {PromptAnswer::Ok};
+
+    f.page->OnDeleteHistory();
+
+    ASSERT_EQ(f.prompts.asked.size(), 2u);
+    EXPECT_EQ(f.prompts.asked[1].caption, "Talvoro");
+    EXPECT_TRUE(f.prompts.asked[1].text.contains("read-only copy")) << f.prompts.asked[1].text.toStdString();
+    EXPECT_EQ(Bodies(f.dbPath), f.before);
+    EXPECT_GE(ContactIndex(*f.page, "john"), 0);
+}
+
+TEST(HistoryDeletion, DateThatCannotBeConvertedDeletesNothing) {
+    DeletionFixture f(kNames);
+    f.SelectContact("john");
+    f.ChooseBetween(QDate(1950, 1, 1), QDate(2020, 1, 1));
+    f.prompts.answers = {PromptAnswer::Ok};
+
+    f.page->OnDeleteHistory();
+
+    ASSERT_EQ(f.prompts.asked.size(), 2u);
+    EXPECT_EQ(f.prompts.asked[1].caption, "Talvoro");
+    EXPECT_EQ(Bodies(f.dbPath), f.before);
+    EXPECT_EQ(f.page->historyChanged, 0);
+}
+
+TEST(HistoryDeletion, NothingSelectedDoesNothing) {
+    DeletionFixture f(kNames);
+    f.page->OnDeleteHistory();
+    EXPECT_TRUE(f.prompts.asked.empty());
+    EXPECT_EQ(Bodies(f.dbPath), f.before);
+}
+
+} // namespace

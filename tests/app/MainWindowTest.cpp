@@ -1,0 +1,215 @@
+// The main window: running-client question, start-up, page switching, keys and the close request.
+#include "account_history/CDlgMain.h"
+#include "app/CQuenmarApp.h"
+#include "app/CQuenmarDlg.h"
+#include "platform/CloseRequest.h"
+#include "platform/Prompts.h"
+#include "single_entries/CDlgSingle.h"
+#include "tests/support/TempDir.h"
+#include "tools/FixtureDb.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QListWidget>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Waits for a condition that another event (a socket, a queued call) makes true; fails after a generous limit.
+template <class F> bool WaitFor(F condition) {
+    QDeadlineTimer deadline(20000);
+    while (!condition() && !deadline.hasExpired())
+        QTest::qWait(10);
+    return condition();
+}
+
+// An empty application-data folder of its own, so that no real profile is read.
+struct WindowFixture {
+    TempDir appData;
+    ScriptedPrompts prompts;
+    WindowFixture() { qputenv("APPDATA", appData.path().toUtf8()); }
+    ~WindowFixture() { qunsetenv("APPDATA"); }
+};
+
+// A process whose executable carries the given name: a copy of sleep.
+class NamedProcess {
+public:
+    explicit NamedProcess(const QString& fileName) {
+        const QString path = folder.file(fileName);
+        QFile::copy("/bin/sleep", path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        process.start(path, {"120"});
+        started = process.waitForStarted();
+    }
+    ~NamedProcess() {
+        process.kill();
+        process.waitForFinished();
+    }
+    bool started = false;
+
+private:
+    TempDir folder;
+    QProcess process;
+};
+
+struct ClientCase {
+    const char* executable;
+    bool asked;
+    PromptAnswer answer;
+    bool pagesCreated;
+};
+
+class RunningClient : public ::testing::TestWithParam<ClientCase> {};
+
+TEST_P(RunningClient, QuestionDecidesWhetherPagesAreCreated) {
+    const ClientCase& c = GetParam();
+    WindowFixture f;
+    // A profile that would be read if a page were created.
+    const QString dbPath = MakeProfileDb(f.appData.path(), "someone");
+    { FixtureDb(dbPath).AddMessage({"friend", "hello"}); }
+    NamedProcess client(QString::fromLatin1(c.executable));
+    ASSERT_TRUE(client.started);
+    f.prompts.answers = {c.answer};
+
+    CQuenmarDlg dialog(f.prompts);
+    const bool created = dialog.OnInitDialog();
+
+    EXPECT_EQ(created, c.pagesCreated);
+    if (c.asked) {
+        ASSERT_EQ(f.prompts.asked.size(), 1u);
+        EXPECT_EQ(f.prompts.asked[0].text, "Skype running detected, operations will be read-only ! Continue ?");
+        EXPECT_EQ(f.prompts.asked[0].caption, "Note");
+        EXPECT_EQ(f.prompts.asked[0].buttons, PromptButtons::YesNo);
+        EXPECT_EQ(f.prompts.asked[0].icon, PromptIcon::Information);
+    } else {
+        EXPECT_TRUE(f.prompts.asked.empty());
+    }
+    EXPECT_EQ(dialog.accountHistoryPage != nullptr, c.pagesCreated);
+    EXPECT_EQ(dialog.singleEntriesPage != nullptr, c.pagesCreated);
+    if (c.pagesCreated) {
+        EXPECT_EQ(dialog.accountHistoryPage->accountRecords.size(), 1u);
+    } else {
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, RunningClient,
+                         ::testing::Values(ClientCase{"skype.exe", true, PromptAnswer::No, false},
+                                           ClientCase{"SKYPE.EXE", true, PromptAnswer::Yes, true},
+                                           ClientCase{"Skype.exe", true, PromptAnswer::Cancel, false},
+                                           ClientCase{"myskype.exe", false, PromptAnswer::No, true},
+                                           ClientCase{"skype.exe.bak", false, PromptAnswer::No, true}));
+
+struct SwitcherFixture : WindowFixture {
+    CQuenmarDlg dialog{prompts};
+    SwitcherFixture() {
+        EXPECT_TRUE(dialog.OnInitDialog());
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    }
+    void ClickItem(int row) {
+        QListWidget* list = dialog.pageSwitcher;
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QCoreApplication::processEvents();
+    }
+    int SelectedRow() const {
+        const auto selected = dialog.pageSwitcher->selectedItems();
+        return selected.size() == 1 ? dialog.pageSwitcher->row(selected[0]) : -1;
+    }
+    void ExpectPage(int page) {
+        EXPECT_EQ(dialog.currentPage, page);
+        EXPECT_EQ(SelectedRow(), page);
+        EXPECT_EQ(dialog.accountHistoryPage->isVisible(), page == 0);
+        EXPECT_EQ(dialog.singleEntriesPage->isVisible(), page == 1);
+    }
+};
+
+TEST(MainWindow, StartsOnTheAccountHistoryPage) {
+    SwitcherFixture f;
+    EXPECT_EQ(f.dialog.windowTitle(), "Talvoro 1.3");
+    ASSERT_EQ(f.dialog.pageSwitcher->count(), 2);
+    EXPECT_EQ(f.dialog.pageSwitcher->item(0)->text(), "Account History");
+    EXPECT_EQ(f.dialog.pageSwitcher->item(1)->text(), "Single Entries");
+    EXPECT_EQ(f.dialog.pageSwitcher->iconSize(), QSize(48, 48));
+    f.ExpectPage(0);
+    // Both pages fill the area of the hidden frame (a page of fixed size keeps its size).
+    const QRect pageArea = f.dialog.findChild<QWidget*>("pageArea")->geometry();
+    EXPECT_EQ(f.dialog.accountHistoryPage->geometry(), pageArea);
+    EXPECT_EQ(f.dialog.singleEntriesPage->geometry().topLeft(), pageArea.topLeft());
+    EXPECT_TRUE(f.prompts.asked.empty());
+}
+
+TEST(MainWindow, RefusesAccountHistoryWhileSingleEntriesIsBusy) {
+    SwitcherFixture f;
+    f.ClickItem(1);
+    f.ExpectPage(1);
+
+    f.dialog.singleEntriesPage->loading = 1;
+    f.ClickItem(0);
+    f.ExpectPage(1);
+
+    f.dialog.singleEntriesPage->loading = 0;
+    f.ClickItem(0);
+    f.ExpectPage(0);
+}
+
+TEST(MainWindow, ClickBesideTheItemsKeepsTheSelection) {
+    SwitcherFixture f;
+    f.ClickItem(1);
+    QListWidget* list = f.dialog.pageSwitcher;
+    const QPoint empty(list->viewport()->width() - 5, list->viewport()->height() / 2);
+    ASSERT_EQ(list->itemAt(empty), nullptr);
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, empty);
+    QCoreApplication::processEvents();
+    QTest::mouseClick(list->viewport(), Qt::RightButton, {}, empty);
+    QCoreApplication::processEvents();
+
+    f.ExpectPage(1);
+}
+
+TEST(MainWindow, EnterDoesNothingAndEscClosesOnlyFromTheWindowsOwnControls) {
+    SwitcherFixture f;
+    QWidget* accountList = f.dialog.accountHistoryPage->findChild<QWidget*>("accountList");
+    ASSERT_NE(accountList, nullptr);
+    accountList->setFocus();
+    QTest::keyClick(accountList, Qt::Key_Return);
+    QTest::keyClick(accountList, Qt::Key_Escape);
+    EXPECT_TRUE(f.dialog.isVisible());
+    f.ExpectPage(0);
+
+    f.dialog.pageSwitcher->setFocus();
+    QTest::keyClick(f.dialog.pageSwitcher, Qt::Key_Return);
+    EXPECT_TRUE(f.dialog.isVisible());
+    QTest::keyClick(f.dialog.pageSwitcher, Qt::Key_Escape);
+    EXPECT_FALSE(f.dialog.isVisible());
+    EXPECT_EQ(f.dialog.result(), QDialog::Rejected);
+}
+
+TEST(MainWindow, CloseRequestFromAnotherProgramClosesTheWindow) {
+    WindowFixture f;
+    // A socket folder of its own, apart from any running instance.
+    TempDir runtime;
+    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    CQuenmarApp app;
+    ASSERT_TRUE(app.InitInstance(f.prompts));
+    app.MainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainWindow()));
+
+    QLocalSocket socket;
+    socket.connectToServer(CloseRequestListener::ServerName());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+
+    EXPECT_TRUE(WaitFor([&] { return !app.MainWindow()->isVisible(); }));
+    if (previousRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", previousRuntime);
+}
+
+} // namespace
