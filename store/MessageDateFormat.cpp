@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <cstring>
 
 namespace {
 
@@ -64,7 +65,8 @@ int TwelveHour(int hour) {
 
 MessageDateFormat::MessageDateFormat(const QLocale& locale) : locale(locale), timePattern(TimeOfDayPattern(locale)) {
     tabled = Table(locale.dateFormat(QLocale::ShortFormat), false, datePieces) &&
-             Table(timePattern, true, timePieces) && TablesAgree();
+             Table(timePattern, true, timePieces) &&
+             LongestText(datePieces) + 1 + LongestText(timePieces) <= kBufferLength && TablesAgree();
 }
 
 const MessageDateFormat& MessageDateFormat::System() {
@@ -88,15 +90,15 @@ QString MessageDateFormat::Format(qint32 timestamp) const {
 
 QString MessageDateFormat::FormatLocal(const std::tm& local) const {
     if (tabled) {
-        const bool midnight = local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0;
-        QString text;
-        text.reserve(40);
-        if (AppendPieces(datePieces, local, text)) {
-            if (midnight)
-                return text;
-            text += u' ';
-            if (AppendPieces(timePieces, local, text))
-                return text;
+        // One allocation per text: the pieces are copied into a buffer long enough for any of them.
+        char16_t buffer[kBufferLength];
+        qsizetype length = 0;
+        if (AppendPieces(datePieces, local, buffer, length)) {
+            if (local.tm_hour == 0 && local.tm_min == 0 && local.tm_sec == 0)
+                return QString(reinterpret_cast<const QChar*>(buffer), length);
+            buffer[length++] = u' ';
+            if (AppendPieces(timePieces, local, buffer, length))
+                return QString(reinterpret_cast<const QChar*>(buffer), length);
         }
     }
     return FormatWithLocale(local);
@@ -222,14 +224,36 @@ bool MessageDateFormat::Table(const QString& pattern, bool timeOfDay, Pieces& ou
     return true;
 }
 
-bool MessageDateFormat::AppendPieces(const Pieces& pieces, const std::tm& local, QString& out) const {
+bool MessageDateFormat::AppendPieces(const Pieces& pieces, const std::tm& local, char16_t* buffer,
+                                     qsizetype& length) const {
     for (const Piece& piece : pieces) {
         const int index = ValueOf(piece.field, local);
         if (index < 0 || index >= int(piece.texts.size()))
             return false;
-        out += piece.texts[size_t(index)];
+        const QString& text = piece.texts[size_t(index)];
+        std::memcpy(buffer + length, text.constData(), size_t(text.size()) * sizeof(char16_t));
+        length += text.size();
     }
     return true;
+}
+
+qsizetype MessageDateFormat::LongestText(const Pieces& pieces) {
+    qsizetype length = 0;
+    for (const Piece& piece : pieces) {
+        qsizetype longest = 0;
+        for (const QString& text : piece.texts)
+            longest = qMax(longest, text.size());
+        length += longest;
+    }
+    return length;
+}
+
+QString MessageDateFormat::Render(const Pieces& pieces, const std::tm& local) const {
+    char16_t buffer[kBufferLength];
+    qsizetype length = 0;
+    if (!AppendPieces(pieces, local, buffer, length))
+        return QString();
+    return QString(reinterpret_cast<const QChar*>(buffer), length);
 }
 
 bool MessageDateFormat::TablesAgree() const {
@@ -246,8 +270,7 @@ bool MessageDateFormat::TablesAgree() const {
                 local.tm_mon = month - 1;
                 local.tm_mday = day;
                 local.tm_wday = date.dayOfWeek() % 7;
-                QString text;
-                if (!AppendPieces(datePieces, local, text) || text != locale.toString(date, QLocale::ShortFormat))
+                if (Render(datePieces, local) != locale.toString(date, QLocale::ShortFormat))
                     return false;
             }
         }
@@ -257,9 +280,7 @@ bool MessageDateFormat::TablesAgree() const {
             local.tm_hour = hour;
             local.tm_min = ms[0];
             local.tm_sec = ms[1];
-            QString text;
-            if (!AppendPieces(timePieces, local, text) ||
-                text != locale.toString(QTime(hour, ms[0], ms[1]), timePattern))
+            if (Render(timePieces, local) != locale.toString(QTime(hour, ms[0], ms[1]), timePattern))
                 return false;
         }
     }

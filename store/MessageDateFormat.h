@@ -40,7 +40,10 @@ private:
 
     static int ValueOf(Field field, const std::tm& local);
     bool Table(const QString& pattern, bool timeOfDay, Pieces& out) const;
-    bool AppendPieces(const Pieces& pieces, const std::tm& local, QString& out) const;
+    static constexpr qsizetype kBufferLength = 256;
+    static qsizetype LongestText(const Pieces& pieces);
+    bool AppendPieces(const Pieces& pieces, const std::tm& local, char16_t* buffer, qsizetype& length) const;
+    QString Render(const Pieces& pieces, const std::tm& local) const;
     bool TablesAgree() const;
 
     QLocale locale;
