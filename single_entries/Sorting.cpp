@@ -7,6 +7,10 @@
 #include <iterator>
 #include <thread>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__unix__) && __has_include(<unicode/ucol.h>) && __has_include(<dlfcn.h>)
 #include <dlfcn.h>
 #include <unicode/ucol.h>
@@ -26,6 +30,25 @@ struct Sequence {
 // Below this many items a second thread costs more than it saves.
 constexpr size_t kParallelThreshold = 50000;
 
+// Room for n elements in a scratch vector. Each fresh 4 KiB page of a large buffer costs a fault on first touch, which
+// adds up to more than the sort itself for tens of megabytes; huge pages, where the system offers them, take 512 at a
+// time.
+template <class T> void ReserveFresh(std::vector<T>& v, size_t n) {
+    v.reserve(n);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(v.data()) + kHuge - 1) & ~(kHuge - 1);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(v.data() + n) & ~(kHuge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+template <class T> void ResizeFresh(std::vector<T>& v, size_t n) {
+    ReserveFresh(v, n);
+    v.resize(n);
+}
+
 template <class F> void ForHalves(size_t size, F&& work) {
     if (size < kParallelThreshold) {
         work(size_t(0), size);
@@ -39,29 +62,33 @@ template <class F> void ForHalves(size_t size, F&& work) {
 
 // ---- Integer keys: columns 1 to 4 ------------------------------------------------------------------------------
 
-// Stable LSD radix sort of (key << 32 | position) by key; returns the positions in their new order.
+// Stable LSD radix sort of (key << 32 | position) by key, 16 bits at a time; returns the positions in their new order.
 std::vector<uint32_t> RadixOrder(std::vector<uint64_t>& items) {
-    std::vector<uint64_t> buffer(items.size());
-    for (int shift = 32; shift < 64; shift += 8) {
-        size_t counts[257] = {};
+    std::vector<uint64_t> buffer;
+    ResizeFresh(buffer, items.size());
+    std::vector<size_t> counts(65537);
+    for (int shift = 32; shift < 64; shift += 16) {
+        std::fill(counts.begin(), counts.end(), 0);
         for (uint64_t item : items)
-            ++counts[((item >> shift) & 0xff) + 1];
-        if (std::any_of(std::begin(counts), std::end(counts), [&](size_t c) { return c == items.size(); }))
+            ++counts[((item >> shift) & 0xffff) + 1];
+        if (std::find(counts.begin(), counts.end(), items.size()) != counts.end())
             continue; // every key has the same digit here
-        for (int d = 0; d < 256; ++d)
+        for (size_t d = 0; d < 65536; ++d)
             counts[d + 1] += counts[d];
         for (uint64_t item : items)
-            buffer[counts[(item >> shift) & 0xff]++] = item;
+            buffer[counts[(item >> shift) & 0xffff]++] = item;
         items.swap(buffer);
     }
-    std::vector<uint32_t> order(items.size());
+    std::vector<uint32_t> order;
+    ResizeFresh(order, items.size());
     for (size_t i = 0; i < items.size(); ++i)
         order[i] = uint32_t(items[i]);
     return order;
 }
 
 std::vector<uint32_t> TimestampOrder(const Sequence& seq, bool descending) {
-    std::vector<uint64_t> items(seq.size);
+    std::vector<uint64_t> items;
+    ResizeFresh(items, seq.size);
     for (size_t i = 0; i < seq.size; ++i) {
         uint32_t key = uint32_t(seq[i].timestamp) ^ 0x80000000u; // signed order as unsigned
         if (descending)
@@ -131,7 +158,8 @@ std::vector<uint32_t> ContactOrder(const Sequence& seq, const ContactCache& cont
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseSensitive);
     const ContactRanks ranks(contacts, column != 1, collator);
-    std::vector<uint64_t> items(seq.size);
+    std::vector<uint64_t> items;
+    ResizeFresh(items, seq.size);
     for (size_t i = 0; i < seq.size; ++i) {
         const MessageData& record = seq[i];
         uint32_t rank = ranks.Of(column == 3 ? record.partnerContact : record.authorContact);
@@ -150,25 +178,33 @@ std::vector<uint32_t> ContactOrder(const Sequence& seq, const ContactCache& cont
 
 // ---- Message text: column 0 -------------------------------------------------------------------------------------
 
-// One item with the first 16 bytes of its collation key (big-endian, zero-padded) and the means to compare further.
+// One item with the first 16 bytes of its collation key (big-endian, zero-padded) and the whole key for ties.
 struct TextEntry {
     uint64_t head0 = 0;
     uint64_t head1 = 0;
-    const void* rest = nullptr; // key bytes after the head, or the body for a text compare
-    uint32_t restLength = 0;
+    const uint8_t* key = nullptr;
+    uint32_t keyLength = 0;
     uint32_t position = 0;
 };
 
-template <class Tie> void SortEntries(std::vector<TextEntry>& entries, bool descending, Tie tie) {
+// Keys compare as byte strings, a shorter key before a longer one that begins with it.
+inline int CompareKeys(const TextEntry& a, const TextEntry& b) {
+    const int c = std::memcmp(a.key, b.key, std::min(a.keyLength, b.keyLength));
+    if (c != 0)
+        return c;
+    return a.keyLength == b.keyLength ? 0 : (a.keyLength < b.keyLength ? -1 : 1);
+}
+
+void SortEntries(std::vector<TextEntry>& entries, bool descending) {
     // Keys first, then the position: a total order, so the two sorted halves merge into the one possible result.
-    auto less = [&](const TextEntry& a, const TextEntry& b) {
+    auto less = [descending](const TextEntry& a, const TextEntry& b) {
         int c = 0;
         if (a.head0 != b.head0)
             c = a.head0 < b.head0 ? -1 : 1;
         else if (a.head1 != b.head1)
             c = a.head1 < b.head1 ? -1 : 1;
         else
-            c = tie(a, b);
+            c = CompareKeys(a, b);
         if (c != 0)
             return descending ? c > 0 : c < 0;
         return a.position < b.position;
@@ -181,48 +217,78 @@ template <class Tie> void SortEntries(std::vector<TextEntry>& entries, bool desc
     std::thread second([&] { std::sort(middle, entries.end(), less); });
     std::sort(entries.begin(), middle, less);
     second.join();
-    std::vector<TextEntry> merged(entries.size());
+    std::vector<TextEntry> merged;
+    ResizeFresh(merged, entries.size());
     std::merge(entries.begin(), middle, middle, entries.end(), merged.begin(), less);
     entries.swap(merged);
 }
 
-std::vector<uint32_t> OrderOf(const std::vector<TextEntry>& entries) {
-    std::vector<uint32_t> order(entries.size());
+// Builds every item's key on both cores (makeKeyer() gives each core its own key maker), sorts by key and returns the
+// positions in their new order. The keys are freed on return.
+template <class MakeKeyer>
+std::vector<uint32_t> KeyedTextOrder(const Sequence& seq, bool descending, MakeKeyer makeKeyer) {
+    std::vector<TextEntry> entries;
+    ResizeFresh(entries, seq.size);
+    std::vector<uint8_t> arenas[2];
+    ForHalves(seq.size, [&](size_t begin, size_t end) {
+        std::vector<uint8_t>& arena = arenas[begin == 0 ? 0 : 1];
+        ReserveFresh(arena, (end - begin) * 64);
+        auto keyer = makeKeyer();
+        std::vector<size_t> offsets(end - begin);
+        for (size_t i = begin; i < end; ++i) {
+            offsets[i - begin] = arena.size();
+            entries[i].keyLength = keyer(seq[i].body, arena);
+            entries[i].position = uint32_t(i);
+        }
+        for (size_t i = begin; i < end; ++i) {
+            TextEntry& entry = entries[i];
+            entry.key = arena.data() + offsets[i - begin];
+            uint8_t head[16] = {};
+            std::memcpy(head, entry.key, std::min<size_t>(16, entry.keyLength));
+            for (int b = 0; b < 8; ++b) {
+                entry.head0 = (entry.head0 << 8) | head[b];
+                entry.head1 = (entry.head1 << 8) | head[8 + b];
+            }
+        }
+    });
+    SortEntries(entries, descending);
+    std::vector<uint32_t> order;
+    ResizeFresh(order, entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
         order[i] = entries[i].position;
     return order;
 }
 
-// Without a collator (the C locale, or no collation data): Qt compares the case-folded units one by one.
-std::vector<uint32_t> FoldedTextOrder(const Sequence& seq, bool descending) {
-    std::vector<TextEntry> entries(seq.size);
-    ForHalves(seq.size, [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
-            const QString& body = seq[i].body;
-            const char16_t* units = reinterpret_cast<const char16_t*>(body.constData());
-            const size_t length = size_t(body.size());
-            uint64_t heads[2] = {0, 0};
-            char32_t last = 0;
-            for (size_t u = 0; u < 6 && u < length; ++u) {
-                char32_t code = units[u];
-                if (QChar::isLowSurrogate(code) && QChar::isHighSurrogate(last))
-                    code = QChar::surrogateToUcs4(char16_t(last), char16_t(code));
-                last = units[u];
-                heads[u / 3] |= uint64_t(QChar::toCaseFolded(code)) << (21 * (2 - u % 3));
+// Without a collator (the C locale, or no collation data) Qt compares the case-folded units one by one, a unit that
+// ends a surrogate pair folded as the whole character. The key holds those values in an order-keeping code of one byte
+// for ASCII, two up to 0x3fff and four above.
+struct FoldedKeyer {
+    uint32_t operator()(const QString& text, std::vector<uint8_t>& arena) const {
+        const size_t start = arena.size();
+        const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+        char32_t last = 0;
+        for (qsizetype u = 0; u < text.size(); ++u) {
+            char32_t code = units[u];
+            if (QChar::isLowSurrogate(code) && QChar::isHighSurrogate(last))
+                code = QChar::surrogateToUcs4(char16_t(last), char16_t(code));
+            last = units[u];
+            const char32_t folded =
+                code < 0x80 ? ((code >= 'A' && code <= 'Z') ? code + 32 : code) : QChar::toCaseFolded(code);
+            if (folded < 0x80) {
+                arena.push_back(uint8_t(folded));
+            } else if (folded < 0x4000) {
+                arena.push_back(uint8_t(0x80 + (folded >> 8)));
+                arena.push_back(uint8_t(folded));
+            } else {
+                arena.push_back(0xc0);
+                arena.push_back(uint8_t(folded >> 16));
+                arena.push_back(uint8_t(folded >> 8));
+                arena.push_back(uint8_t(folded));
             }
-            TextEntry& entry = entries[i];
-            entry.head0 = heads[0];
-            entry.head1 = heads[1];
-            entry.rest = &body;
-            entry.position = uint32_t(i);
         }
-    });
-    SortEntries(entries, descending, [](const TextEntry& a, const TextEntry& b) {
-        return QStringView(*static_cast<const QString*>(a.rest))
-            .compare(QStringView(*static_cast<const QString*>(b.rest)), Qt::CaseInsensitive);
-    });
-    return OrderOf(entries);
-}
+        return uint32_t(arena.size() - start);
+    }
+};
 
 // Last resort, correct but slow: the collator compares every pair.
 std::vector<uint32_t> CollatorTextOrder(const Sequence& seq, bool descending, const QLocale& locale) {
@@ -307,15 +373,38 @@ const IcuCollation& Icu() {
     return icu;
 }
 
+// One core's key maker: its own collator, closed with it.
+class IcuKeyer {
+public:
+    IcuKeyer(const IcuCollation& icu, const QLocale& locale) : icu(icu), collator(icu.OpenCaseInsensitive(locale)) {}
+    IcuKeyer(IcuKeyer&& other) noexcept : icu(other.icu), collator(other.collator) { other.collator = nullptr; }
+    IcuKeyer(const IcuKeyer&) = delete;
+    IcuKeyer& operator=(const IcuKeyer&) = delete;
+    IcuKeyer& operator=(IcuKeyer&&) = delete;
+    ~IcuKeyer() {
+        if (collator)
+            icu.close(collator);
+    }
+    bool valid() const { return collator != nullptr; }
+    uint32_t operator()(const QString& text, std::vector<uint8_t>& arena) const {
+        return collator ? icu.AppendKey(collator, text, arena) : 0;
+    }
+
+private:
+    const IcuCollation& icu;
+    UCollator* collator;
+};
+
 // The keys must order texts as QCollator does; checked on a few texts before they are trusted.
-bool KeysAgreeWithQt(const IcuCollation& icu, const UCollator* collator, const QLocale& locale) {
+bool KeysAgreeWithQt(const IcuKeyer& keyer, const QLocale& locale) {
     QCollator qt(locale);
     qt.setCaseSensitivity(Qt::CaseInsensitive);
-    const QString probes[] = {QStringLiteral("a"),  QStringLiteral("B"),   QStringLiteral("b"),   QString(QChar(0xe4)),
-                              QStringLiteral("ab"), QStringLiteral("A b"), QStringLiteral("a-b"), QStringLiteral("10")};
+    const QString probes[] = {QStringLiteral("a"),   QStringLiteral("B"),  QStringLiteral("b"),
+                              QString(QChar(0xe4)),  QStringLiteral("ab"), QStringLiteral("A b"),
+                              QStringLiteral("a-b"), QStringLiteral("10"), QStringLiteral("9")};
     std::vector<uint8_t> keys[std::size(probes)];
     for (size_t i = 0; i < std::size(probes); ++i)
-        icu.AppendKey(collator, probes[i], keys[i]);
+        keyer(probes[i], keys[i]);
     for (size_t i = 0; i < std::size(probes); ++i) {
         for (size_t j = 0; j < std::size(probes); ++j) {
             const int byKey = keys[i] < keys[j] ? -1 : (keys[j] < keys[i] ? 1 : 0);
@@ -326,61 +415,19 @@ bool KeysAgreeWithQt(const IcuCollation& icu, const UCollator* collator, const Q
     }
     return true;
 }
-
-// Collation keys of every body on both cores, then a sort by key bytes.
-std::vector<uint32_t> KeyTextOrder(const Sequence& seq, bool descending, const QLocale& locale) {
-    const IcuCollation& icu = Icu();
-    std::vector<TextEntry> entries(seq.size);
-    std::vector<uint8_t> arenas[2];
-    ForHalves(seq.size, [&](size_t begin, size_t end) {
-        std::vector<uint8_t>& arena = arenas[begin == 0 ? 0 : 1];
-        UCollator* collator = icu.OpenCaseInsensitive(locale);
-        arena.reserve((end - begin) * 64);
-        std::vector<size_t> offsets(end - begin);
-        for (size_t i = begin; i < end; ++i) {
-            offsets[i - begin] = arena.size();
-            entries[i].restLength = icu.AppendKey(collator, seq[i].body, arena);
-            entries[i].position = uint32_t(i);
-        }
-        icu.close(collator);
-        for (size_t i = begin; i < end; ++i) {
-            TextEntry& entry = entries[i];
-            const uint8_t* key = arena.data() + offsets[i - begin];
-            uint8_t head[16] = {};
-            std::memcpy(head, key, std::min<size_t>(16, entry.restLength));
-            for (int b = 0; b < 8; ++b) {
-                entry.head0 = (entry.head0 << 8) | head[b];
-                entry.head1 = (entry.head1 << 8) | head[8 + b];
-            }
-            // Keys hold no 0 byte, so equal heads with a length below 16 mean equal keys.
-            const uint32_t skipped = std::min<uint32_t>(16, entry.restLength);
-            entry.rest = key + skipped;
-            entry.restLength -= skipped;
-        }
-    });
-    SortEntries(entries, descending, [](const TextEntry& a, const TextEntry& b) {
-        const int c = std::memcmp(a.rest, b.rest, std::min(a.restLength, b.restLength));
-        if (c != 0)
-            return c;
-        return a.restLength == b.restLength ? 0 : (a.restLength < b.restLength ? -1 : 1);
-    });
-    return OrderOf(entries);
-}
 #endif
 
 std::vector<uint32_t> TextOrder(const Sequence& seq, bool descending, const QLocale& locale) {
     if (locale.language() == QLocale::C)
-        return FoldedTextOrder(seq, descending);
+        return KeyedTextOrder(seq, descending, [] { return FoldedKeyer(); });
 #if defined(TALVORO_SORT_ICU)
     const IcuCollation& icu = Icu();
     if (icu.usable()) {
-        UCollator* collator = icu.OpenCaseInsensitive(locale);
-        if (!collator)
-            return FoldedTextOrder(seq, descending); // QCollator falls back to the same comparison
-        const bool agree = KeysAgreeWithQt(icu, collator, locale);
-        icu.close(collator);
-        if (agree)
-            return KeyTextOrder(seq, descending, locale);
+        const IcuKeyer probe(icu, locale);
+        if (!probe.valid()) // QCollator falls back to the same comparison
+            return KeyedTextOrder(seq, descending, [] { return FoldedKeyer(); });
+        if (KeysAgreeWithQt(probe, locale))
+            return KeyedTextOrder(seq, descending, [&] { return IcuKeyer(icu, locale); });
     }
 #endif
     return CollatorTextOrder(seq, descending, locale);
@@ -415,23 +462,16 @@ void SortRecords(std::vector<MessageData>& records, const ContactCache& contacts
         return;
     std::vector<uint32_t> order =
         OrderFor(Sequence{records, nullptr, records.size()}, contacts, column, descending, locale);
-    // Apply the permutation cycle by cycle: each record is moved once, no second copy of the set is made.
-    for (size_t start = 0; start < order.size(); ++start) {
-        if (order[start] == start)
-            continue;
-        MessageData held = std::move(records[start]);
-        size_t to = start;
-        for (;;) {
-            const size_t from = order[to];
-            order[to] = uint32_t(to);
-            if (from == start) {
-                records[to] = std::move(held);
-                break;
-            }
-            records[to] = std::move(records[from]);
-            to = from;
-        }
+    // Gather into a new vector: the reads are independent, so with a look-ahead their cache misses overlap.
+    std::vector<MessageData> sorted;
+    ReserveFresh(sorted, records.size());
+    constexpr size_t kAhead = 8;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + kAhead < order.size())
+            __builtin_prefetch(&records[order[i + kAhead]]);
+        sorted.push_back(std::move(records[order[i]]));
     }
+    records.swap(sorted);
 }
 
 void SortView(std::vector<int>& viewIndex, int count, const std::vector<MessageData>& records,
