@@ -3,6 +3,7 @@
 #include "account_history/Records.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -45,7 +46,8 @@ public:
 
     // Handlers.
     void DiscoverProfiles();
-    void LookUpDisplayNames(CppSQLite3DB& db);
+    // authorsOfDb, when given, holds every author of db; names outside it are not looked for.
+    void LookUpDisplayNames(CppSQLite3DB& db, const QSet<QString>* authorsOfDb = nullptr);
     void OnAccountChange();
     void OnDeleteHistory();
     void OnBrowse();
@@ -74,6 +76,7 @@ private:
     bool ComputeDeletionRange(Range& range) const;
     // Contact records for every distinct non-empty author of db, belonging to the account at accountIndex.
     static std::vector<Contacts> ReadContacts(CppSQLite3DB& db, int accountIndex);
+    static QSet<QString> NamesOf(const std::vector<Contacts>& records);
     // One discovered profile; false (and nothing added) when its database cannot be read.
     bool AddProfile(const QString& dataFolder, const QString& folderName, const QString& databasePath);
     void SetUpControls();

@@ -44,7 +44,8 @@ void CDlgMain::OnBrowse() {
         accountRecords.push_back(Accounts{path, owner, position});
 
         contactRecords = ReadContacts(db, position);
-        LookUpDisplayNames(db);
+        const QSet<QString> authors = NamesOf(contactRecords);
+        LookUpDisplayNames(db, &authors);
 
         if (ui->accountList->count() > 0) {
             ui->accountList->setCurrentIndex(0);

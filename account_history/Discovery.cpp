@@ -56,7 +56,8 @@ bool CDlgMain::AddProfile(const QString&, const QString& folderName, const QStri
         db.Open(databasePath);
         std::vector<Contacts> found = ReadContacts(db, position);
         contactRecords.insert(contactRecords.end(), found.begin(), found.end());
-        LookUpDisplayNames(db);
+        const QSet<QString> authors = NamesOf(found);
+        LookUpDisplayNames(db, &authors);
         db.Close();
     } catch (const CppSQLite3Exception& e) {
         // The lookup changes nothing before it has read the whole database, so only the new records go.
@@ -67,6 +68,13 @@ bool CDlgMain::AddProfile(const QString&, const QString& folderName, const QStri
     ui->accountList->addItem(folderName);
     accountRecords.push_back(Accounts{databasePath, folderName, position});
     return true;
+}
+
+QSet<QString> CDlgMain::NamesOf(const std::vector<Contacts>& records) {
+    QSet<QString> names;
+    for (const Contacts& record : records)
+        names.insert(record.name);
+    return names;
 }
 
 std::vector<Contacts> CDlgMain::ReadContacts(CppSQLite3DB& db, int accountIndex) {
@@ -88,15 +96,18 @@ std::vector<Contacts> CDlgMain::ReadContacts(CppSQLite3DB& db, int accountIndex)
 // One pass over the database instead of one query per record: for every name its first rows are examined, and the
 // first display name that is non-empty and differs from the name wins. A record for which no row qualifies keeps
 // its previous display name.
-void CDlgMain::LookUpDisplayNames(CppSQLite3DB& db) {
+void CDlgMain::LookUpDisplayNames(CppSQLite3DB& db, const QSet<QString>* authorsOfDb) {
     struct Lookup {
         int rowsSeen = 0;
         bool done = false;
         QString displayName;
     };
     QHash<QString, Lookup> lookups;
-    for (const Contacts& record : contactRecords)
-        lookups.insert(record.name, Lookup{});
+    // A name that is no author of this database finds no row; the scan ends once every other name is settled.
+    for (const Contacts& record : contactRecords) {
+        if (!authorsOfDb || authorsOfDb->contains(record.name))
+            lookups.insert(record.name, Lookup{});
+    }
     qsizetype pending = lookups.size();
 
     CppSQLite3Query q = db.OpenQuery(kAuthorsAndDisplayNames);
@@ -117,9 +128,9 @@ void CDlgMain::LookUpDisplayNames(CppSQLite3DB& db) {
     }
 
     for (Contacts& record : contactRecords) {
-        const Lookup& lookup = lookups[record.name];
-        if (!lookup.displayName.isEmpty())
-            record.displayName = lookup.displayName;
+        const auto it = lookups.constFind(record.name);
+        if (it != lookups.constEnd() && !it->displayName.isEmpty())
+            record.displayName = it->displayName;
     }
 }
 

@@ -1,7 +1,9 @@
 // Choosing another database file, and the range choice controls.
 #include "tests/account_history/PageTestSupport.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QMouseEvent>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -164,6 +166,16 @@ TEST(RangeChoice, RadioButtonsEnableTheDateFieldsWithoutChangingThem) {
     EXPECT_EQ(page.RangeStart(), start);
     EXPECT_EQ(page.RangeEnd(), end);
     EXPECT_EQ(start.date(), QDate(2019, 5, 6));
+}
+
+TEST(PageControls, FirstMouseMoveOverThePageIsNoted) {
+    PageFixture f;
+    CDlgMain& page = f.Open();
+    EXPECT_FALSE(page.mouseSeen);
+    QMouseEvent move(QEvent::MouseMove, QPointF(700, 450), page.mapToGlobal(QPointF(700, 450)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&page, &move);
+    EXPECT_TRUE(page.mouseSeen);
 }
 
 } // namespace
