@@ -15,9 +15,15 @@ struct LocalFields {
 
 // The calendar fields as the user sees them, read in local time.
 std::optional<LocalFields> FieldsOf(const QDateTime& dateTime) {
+    if (dateTime.timeSpec() == Qt::LocalTime) {
+        // Qt calls a time in the spring-forward gap invalid; mktime places it as the C library does.
+        if (!dateTime.date().isValid() || !dateTime.time().isValid())
+            return std::nullopt;
+        return LocalFields{dateTime.date(), dateTime.time()};
+    }
     if (!dateTime.isValid())
         return std::nullopt;
-    const QDateTime local = dateTime.timeSpec() == Qt::LocalTime ? dateTime : dateTime.toLocalTime();
+    const QDateTime local = dateTime.toLocalTime();
     return LocalFields{local.date(), local.time()};
 }
 

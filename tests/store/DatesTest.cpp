@@ -42,6 +42,10 @@ TEST(Dates, LocalDateTimeToSecondsAndBound) {
         EXPECT_EQ(ToSeconds(c.when), c.seconds);
         EXPECT_EQ(ToBound(c.when), c.bound);
     }
+    // 02:30 does not exist that day; the C library reads it as winter or as summer time.
+    const auto gap = ToSeconds(Local(2024, 3, 31, 2, 30));
+    ASSERT_TRUE(gap.has_value());
+    EXPECT_TRUE(*gap == 1711848600 || *gap == 1711845000) << *gap;
 }
 
 TEST(Dates, RangeOfTwoDateTimes) {
