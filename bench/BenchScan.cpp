@@ -2,6 +2,8 @@
 
 #include "store/CppSQLite3.h"
 
+#include <ctime>
+
 namespace {
 
 // The message loader's query, without the loader: the floor under every load figure.
@@ -27,13 +29,24 @@ qint64 ScanOnce(const QString& path) {
     return rows;
 }
 
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 void RunScan(const BenchOptions& options) {
     const BenchProfile profile = PrepareProfile(options, 1);
-    std::vector<double> seconds;
+    std::vector<double> seconds, cpu;
     qint64 rows = 0;
-    for (int run = 0; run < options.runs; ++run)
+    for (int run = 0; run < options.runs; ++run) {
+        const double cpuStart = CpuSeconds();
         seconds.push_back(SecondsOf([&] { rows = ScanOnce(profile.dbPath); }));
+        cpu.push_back(CpuSeconds() - cpuStart);
+    }
     PrintFigure("bare_scan", Median(seconds), "s");
+    // Processor time alone: steadier than the wall clock on a busy machine.
+    PrintFigure("bare_scan_cpu", Median(cpu), "s");
     PrintFigure("bare_scan_rows", static_cast<double>(rows), "rows");
 }
 
