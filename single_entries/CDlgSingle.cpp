@@ -9,14 +9,37 @@
 #include "ui_DlgSingle.h"
 
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimerEvent>
+#include <algorithm>
 
 CDlgSingle::CDlgSingle(Prompts& prompts, QWidget* parent)
     : QWidget(parent), prompts(prompts), ui(std::make_unique<Ui::DlgSingle>()) {
     ui->setupUi(this);
     setFixedSize(size());
+    FitCaptions();
     WireMessageMap();
+}
+
+void CDlgSingle::FitCaptions() {
+    // The form's positions assume a narrow dialog font; with a wider one the two captions on the left would be
+    // cut. They may start further left, and the count moves right of its longest caption.
+    const auto fit = [](QLabel* label, const QString& longest, int rightLimit) {
+        const int needed = label->fontMetrics().horizontalAdvance(longest) + 2;
+        QRect area = label->geometry();
+        if (needed <= area.width())
+            return area.right();
+        area.setWidth(needed);
+        if (area.right() > rightLimit)
+            area.moveLeft(std::max(4, rightLimit - needed + 1));
+        label->setGeometry(area);
+        return area.right();
+    };
+    fit(ui->searchLabel, ui->searchLabel->text(), ui->searchBox->x() - 4);
+    const int captionRight = fit(ui->countCaption, QStringLiteral("Found Records:"), ui->countText->x() - 4);
+    if (captionRight + 4 > ui->countText->x())
+        ui->countText->move(captionRight + 4, ui->countText->y());
 }
 
 CDlgSingle::~CDlgSingle() {

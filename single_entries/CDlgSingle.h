@@ -111,6 +111,7 @@ protected:
 
 private:
     void WireMessageMap();
+    void FitCaptions();
     void EmptySearchBox();
     void StopLoader();
 
