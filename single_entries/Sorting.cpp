@@ -49,6 +49,31 @@ template <class T> void ResizeFresh(std::vector<T>& v, size_t n) {
     v.resize(n);
 }
 
+// Bytes of many keys back to back. Room() hands out writable space without clearing it; Commit() keeps what was used.
+class KeyArena {
+public:
+    uint8_t* Room(size_t bytes) {
+        if (used + bytes > room.size()) {
+            std::vector<uint8_t> larger;
+            ResizeFresh(larger, std::max(room.size() * 2, used + bytes));
+            std::copy(room.begin(), room.begin() + std::ptrdiff_t(used), larger.begin());
+            room.swap(larger);
+        }
+        return room.data() + used;
+    }
+    void Commit(size_t bytes) { used += bytes; }
+    void Reserve(size_t bytes) {
+        if (bytes > room.size())
+            ResizeFresh(room, bytes);
+    }
+    size_t size() const { return used; }
+    const uint8_t* data() const { return room.data(); }
+
+private:
+    std::vector<uint8_t> room;
+    size_t used = 0;
+};
+
 template <class F> void ForHalves(size_t size, F&& work) {
     if (size < kParallelThreshold) {
         work(size_t(0), size);
@@ -229,10 +254,10 @@ template <class MakeKeyer>
 std::vector<uint32_t> KeyedTextOrder(const Sequence& seq, bool descending, MakeKeyer makeKeyer) {
     std::vector<TextEntry> entries;
     ResizeFresh(entries, seq.size);
-    std::vector<uint8_t> arenas[2];
+    KeyArena arenas[2];
     ForHalves(seq.size, [&](size_t begin, size_t end) {
-        std::vector<uint8_t>& arena = arenas[begin == 0 ? 0 : 1];
-        ReserveFresh(arena, (end - begin) * 64);
+        KeyArena& arena = arenas[begin == 0 ? 0 : 1];
+        arena.Reserve((end - begin) * 64);
         auto keyer = makeKeyer();
         std::vector<size_t> offsets(end - begin);
         for (size_t i = begin; i < end; ++i) {
@@ -263,30 +288,36 @@ std::vector<uint32_t> KeyedTextOrder(const Sequence& seq, bool descending, MakeK
 // ends a surrogate pair folded as the whole character. The key holds those values in an order-keeping code of one byte
 // for ASCII, two up to 0x3fff and four above.
 struct FoldedKeyer {
-    uint32_t operator()(const QString& text, std::vector<uint8_t>& arena) const {
-        const size_t start = arena.size();
+    uint32_t operator()(const QString& text, KeyArena& arena) const {
         const char16_t* units = reinterpret_cast<const char16_t*>(text.constData());
+        uint8_t* const begin = arena.Room(size_t(text.size()) * 4);
+        uint8_t* out = begin;
         char32_t last = 0;
         for (qsizetype u = 0; u < text.size(); ++u) {
             char32_t code = units[u];
+            if (code < 0x80) {
+                *out++ = uint8_t((code >= 'A' && code <= 'Z') ? code + 32 : code);
+                last = code;
+                continue;
+            }
             if (QChar::isLowSurrogate(code) && QChar::isHighSurrogate(last))
                 code = QChar::surrogateToUcs4(char16_t(last), char16_t(code));
             last = units[u];
-            const char32_t folded =
-                code < 0x80 ? ((code >= 'A' && code <= 'Z') ? code + 32 : code) : QChar::toCaseFolded(code);
+            const char32_t folded = QChar::toCaseFolded(code);
             if (folded < 0x80) {
-                arena.push_back(uint8_t(folded));
+                *out++ = uint8_t(folded);
             } else if (folded < 0x4000) {
-                arena.push_back(uint8_t(0x80 + (folded >> 8)));
-                arena.push_back(uint8_t(folded));
+                *out++ = uint8_t(0x80 + (folded >> 8));
+                *out++ = uint8_t(folded);
             } else {
-                arena.push_back(0xc0);
-                arena.push_back(uint8_t(folded >> 16));
-                arena.push_back(uint8_t(folded >> 8));
-                arena.push_back(uint8_t(folded));
+                *out++ = 0xc0;
+                *out++ = uint8_t(folded >> 16);
+                *out++ = uint8_t(folded >> 8);
+                *out++ = uint8_t(folded);
             }
         }
-        return uint32_t(arena.size() - start);
+        arena.Commit(size_t(out - begin));
+        return uint32_t(out - begin);
     }
 };
 
@@ -346,22 +377,18 @@ struct IcuCollation {
 
     // Appends the key of text, without its terminating 0, to arena; returns its length. The empty text gets the empty
     // key, below every other, as QCollator orders it.
-    uint32_t AppendKey(const UCollator* collator, const QString& text, std::vector<uint8_t>& arena) const {
+    uint32_t AppendKey(const UCollator* collator, const QString& text, KeyArena& arena) const {
         if (text.isEmpty())
             return 0;
-        const size_t start = arena.size();
         size_t room = size_t(text.size()) * 3 + 16;
         for (;;) {
-            arena.resize(start + room);
             const int32_t length = getSortKey(collator, reinterpret_cast<const UChar*>(text.constData()),
-                                              int32_t(text.size()), arena.data() + start, int32_t(room));
-            if (length > 0 && size_t(length) <= room) {
-                arena.resize(start + size_t(length) - 1);
-                return uint32_t(length - 1);
-            }
-            if (length <= 0) {
-                arena.resize(start);
+                                              int32_t(text.size()), arena.Room(room), int32_t(room));
+            if (length <= 0)
                 return 0;
+            if (size_t(length) <= room) {
+                arena.Commit(size_t(length) - 1);
+                return uint32_t(length - 1);
             }
             room = size_t(length);
         }
@@ -386,7 +413,7 @@ public:
             icu.close(collator);
     }
     bool valid() const { return collator != nullptr; }
-    uint32_t operator()(const QString& text, std::vector<uint8_t>& arena) const {
+    uint32_t operator()(const QString& text, KeyArena& arena) const {
         return collator ? icu.AppendKey(collator, text, arena) : 0;
     }
 
@@ -403,8 +430,11 @@ bool KeysAgreeWithQt(const IcuKeyer& keyer, const QLocale& locale) {
                               QString(QChar(0xe4)),  QStringLiteral("ab"), QStringLiteral("A b"),
                               QStringLiteral("a-b"), QStringLiteral("10"), QStringLiteral("9")};
     std::vector<uint8_t> keys[std::size(probes)];
-    for (size_t i = 0; i < std::size(probes); ++i)
-        keyer(probes[i], keys[i]);
+    for (size_t i = 0; i < std::size(probes); ++i) {
+        KeyArena arena;
+        const uint32_t length = keyer(probes[i], arena);
+        keys[i].assign(arena.data(), arena.data() + length);
+    }
     for (size_t i = 0; i < std::size(probes); ++i) {
         for (size_t j = 0; j < std::size(probes); ++j) {
             const int byKey = keys[i] < keys[j] ? -1 : (keys[j] < keys[i] ? 1 : 0);
