@@ -65,7 +65,8 @@ void CDlgMain::OnDeleteHistory() {
         try {
             db.Open(account.databasePath);
             // Deleted text is overwritten in the file, not only unlinked.
-            db.ExecuteCommand(Statements::kSecureDelete);
+            if (const int code = db.ExecuteCommand(Statements::kSecureDelete); code != 0)
+                throw CppSQLite3Exception(code, u"Deleted text could not be set to be overwritten");
             ready = true;
         } catch (const CppSQLite3Exception& e) {
             failure = e.MessageString();
