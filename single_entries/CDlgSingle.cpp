@@ -75,6 +75,8 @@ void CDlgSingle::WireMessageMap() {
 }
 
 bool CDlgSingle::event(QEvent* e) {
+    // Pairs with the release in PostFromLoader, so the loader's writes to the event are seen as ordered.
+    loaderPosts.load(std::memory_order_acquire);
     if (const AppMessageEvent* message = AsAppMessage(e)) {
         const auto handler = appMessages.find(message->msg);
         if (handler != appMessages.end()) {

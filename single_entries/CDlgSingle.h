@@ -38,6 +38,8 @@ public:
     // Loading (Loader.cpp).
     void StartLoading(LoadSnapshot snapshot);
     static void LoaderThread(CDlgSingle* page, LoadSnapshot snapshot);
+    // Posts a message from the loader thread (see loaderPosts).
+    void PostFromLoader(int msg, quintptr wParam, qintptr lParam);
     long OnLoadProgress(quintptr wParam, qintptr lParam);
     long OnLoadDone(quintptr wParam, qintptr lParam);
 
@@ -123,4 +125,8 @@ private:
     std::thread loaderThread;
     std::atomic<bool> stopLoading{false};
     std::atomic<LoadResult*> loadResult{nullptr};
+
+public:
+    // Counts the loader's posts; an acquire of it orders the loader's event before whoever reads it.
+    std::atomic<unsigned> loaderPosts{0};
 };

@@ -9,6 +9,8 @@
 
 #include "ui_DlgSingle.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 
 void CDlgSingle::ShowAccount(CDlgMain* page) {
@@ -88,12 +90,20 @@ void CDlgSingle::LoaderThread(CDlgSingle* page, LoadSnapshot snapshot) {
         MessageLoader loader(std::move(snapshot));
         loader.LoadMessages(page->stopLoading, [page](int count) {
             if (!page->stopLoading.load(std::memory_order_relaxed))
-                PostAppMessage(page, WM_APP + 2, quintptr(count), 0);
+                page->PostFromLoader(WM_APP + 2, quintptr(count), 0);
         });
         page->loadResult.store(new LoadResult(std::move(loader.result)), std::memory_order_release);
     }
     // The very last action of the thread.
-    PostAppMessage(page, WM_APP + 12, 0, 0);
+    page->PostFromLoader(WM_APP + 12, 0, 0);
+}
+
+void CDlgSingle::PostFromLoader(int msg, quintptr wParam, qintptr lParam) {
+    // As PostAppMessage, with a release between making the event and queueing it: Qt's queue is invisible to
+    // ThreadSanitizer, and event() acquires before it reads the event.
+    auto* message = new AppMessageEvent(msg, wParam, lParam);
+    loaderPosts.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(this, message);
 }
 
 void CDlgSingle::StopLoader() {

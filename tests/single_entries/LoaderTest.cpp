@@ -94,13 +94,16 @@ TEST(Loader, PostsProgressEvery148Records) {
         fixture.Close();
     }
     struct ProgressSpy : QObject {
+        CDlgSingle* page = nullptr;
         std::vector<quintptr> counts;
         bool eventFilter(QObject*, QEvent* e) override {
+            page->loaderPosts.load(std::memory_order_acquire); // the event comes from the loader thread
             if (const AppMessageEvent* m = AsAppMessage(e); m && m->msg == WM_APP + 2)
                 counts.push_back(m->wParam);
             return false;
         }
     } spy;
+    spy.page = f.page.get();
     f.page->installEventFilter(&spy);
     f.page->ShowAccount(&f.accountPage);
     EXPECT_EQ(f.Rows(), 0); // no rows while the loader runs
