@@ -194,6 +194,16 @@ void CListCtrl_Sortable::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+// A report list moves by rows: Home and End go to the first and the last row, not along the current row.
+QModelIndex CListCtrl_Sortable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+    const int rows = model() ? model()->rowCount() : 0;
+    if ((action == MoveHome || action == MoveEnd) && rows > 0) {
+        const int column = currentIndex().isValid() ? currentIndex().column() : 0;
+        return model()->index(action == MoveHome ? 0 : rows - 1, column);
+    }
+    return QTableView::moveCursor(action, modifiers);
+}
+
 void CListCtrl_Sortable::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     // QTableView lists every selected cell for its accessibility events, which takes seconds for a million
     // rows; only the first cell of each change is announced, so its first range is enough.

@@ -50,8 +50,9 @@ void CDlgSingle::ShowAccount(CDlgMain* page) {
     databasePath = account.databasePath;
     accountName = account.accountName;
     accountIndex = account.listIndex;
-    // Release the memory of the old load before the new one fills.
-    std::vector<MessageData>().swap(records);
+    // Release the memory of the old load before the new one fills, without holding up the window.
+    DisposeLater(std::move(records));
+    records = std::vector<MessageData>();
     std::vector<int>().swap(viewIndex);
     EmptySearchBox();
     ui->countCaption->setText(QStringLiteral("Total Records:"));
@@ -104,6 +105,14 @@ void CDlgSingle::PostFromLoader(int msg, quintptr wParam, qintptr lParam) {
     auto* message = new AppMessageEvent(msg, wParam, lParam);
     loaderPosts.fetch_add(1, std::memory_order_release);
     QCoreApplication::postEvent(this, message);
+}
+
+void CDlgSingle::DisposeLater(std::vector<MessageData>&& old) {
+    if (disposer.joinable())
+        disposer.join();
+    if (old.empty())
+        return;
+    disposer = std::thread([garbage = std::move(old)]() mutable { std::vector<MessageData>().swap(garbage); });
 }
 
 void CDlgSingle::StopLoader() {

@@ -11,8 +11,7 @@
 #include <sys/mman.h>
 #endif
 
-#if defined(__unix__) && __has_include(<unicode/ucol.h>) && __has_include(<dlfcn.h>)
-#include <dlfcn.h>
+#if defined(TALVORO_HAVE_ICU)
 #include <unicode/ucol.h>
 #define TALVORO_SORT_ICU 1
 #endif
@@ -338,24 +337,14 @@ std::vector<uint32_t> CollatorTextOrder(const Sequence& seq, bool descending, co
 }
 
 #if defined(TALVORO_SORT_ICU)
-#define TALVORO_NAME_OF(f) TALVORO_NAME_OF2(f)
-#define TALVORO_NAME_OF2(f) #f
-
-// The collation library that Qt's collator runs on, already loaded with Qt; it gives the collation keys that Qt's
-// collator only hands out one heap object at a time.
+// The collation library under Qt's collator; it gives the collation keys that Qt's collator only hands out one heap
+// object at a time.
 struct IcuCollation {
-    decltype(&ucol_open) open = nullptr;
-    decltype(&ucol_close) close = nullptr;
-    decltype(&ucol_setAttribute) setAttribute = nullptr;
-    decltype(&ucol_getSortKey) getSortKey = nullptr;
+    decltype(&ucol_open) open = &ucol_open;
+    decltype(&ucol_close) close = &ucol_close;
+    decltype(&ucol_setAttribute) setAttribute = &ucol_setAttribute;
+    decltype(&ucol_getSortKey) getSortKey = &ucol_getSortKey;
 
-    IcuCollation() {
-        open = reinterpret_cast<decltype(open)>(dlsym(RTLD_DEFAULT, TALVORO_NAME_OF(ucol_open)));
-        close = reinterpret_cast<decltype(close)>(dlsym(RTLD_DEFAULT, TALVORO_NAME_OF(ucol_close)));
-        setAttribute =
-            reinterpret_cast<decltype(setAttribute)>(dlsym(RTLD_DEFAULT, TALVORO_NAME_OF(ucol_setAttribute)));
-        getSortKey = reinterpret_cast<decltype(getSortKey)>(dlsym(RTLD_DEFAULT, TALVORO_NAME_OF(ucol_getSortKey)));
-    }
     bool usable() const { return open && close && setAttribute && getSortKey; }
 
     // A collator set up as QCollator sets up its own for case-insensitive comparison; null when it cannot be opened.

@@ -115,9 +115,15 @@ TEST_F(ListControlTest, ThePageSeesTheMovedSelection) {
     list->setCurrentIndex(list->model()->index(10, 0));
     int selectedWhenHandled = -2;
     page.onMessage = [&](const Message&) { selectedWhenHandled = list->GetNextSelected(-1); };
-    QTest::keyClick(list, Qt::Key_Down);
-    page.Deliver();
-    EXPECT_EQ(selectedWhenHandled, 11);
+    const struct {
+        Qt::Key key;
+        int row;
+    } moves[] = {{Qt::Key_Down, 11}, {Qt::Key_End, list->GetItemCount() - 1}, {Qt::Key_Home, 0}};
+    for (const auto& move : moves) {
+        QTest::keyClick(list, move.key);
+        page.Deliver();
+        EXPECT_EQ(selectedWhenHandled, move.row) << QTest::toString(move.key);
+    }
 }
 
 TEST_F(ListControlTest, CtrlASelectsAMillionRowsWithoutPosting) {
