@@ -27,12 +27,15 @@ struct BenchRegistration {
     BenchRegistration(int order, const char* group, BenchFunction run);
 };
 
+// The loader's statement stepped with every column read, nothing kept: the floor under a load. Returns the rows.
+qint64 BareScan(const QString& dbPath);
+
 // Prints "name: value unit" on one line, flushed at once.
 void PrintFigure(const QString& name, double value, const char* unit);
 double Median(std::vector<double> values);
-double PeakRssMb();     // VmHWM
-double CurrentRssMb();  // VmRSS
-void ResetPeakRss();    // so that PeakRssMb measures from now on
+double PeakRssMb();    // VmHWM
+double CurrentRssMb(); // VmRSS
+void ResetPeakRss();   // so that PeakRssMb measures from now on
 
 template <class F> double SecondsOf(F&& f) {
     const auto start = std::chrono::steady_clock::now();

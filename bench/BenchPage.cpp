@@ -18,24 +18,6 @@
 
 namespace {
 
-volatile quintptr pageScanSink = 0;
-
-// The loader's statement stepped with every column read: what a load costs at the least, measured in this run.
-void BareScan(const QString& path) {
-    CppSQLite3DB db;
-    db.Open(path);
-    CppSQLite3Query q = db.OpenQuery(
-        QStringLiteral("select id,body_xml,author,from_dispname,dialog_partner,timestamp,chatname from Messages"));
-    const int columns = q.ColumnCount();
-    quintptr sink = 0;
-    while (!q.AtEnd()) {
-        for (int i = 0; i < columns; ++i)
-            sink += reinterpret_cast<quintptr>(q.ColumnText(i));
-        q.Advance();
-    }
-    pageScanSink = sink;
-}
-
 // The longest stretch the interface thread spent away from its event loop, seen by a timer that fires on every pass.
 class LoopGapProbe {
 public:

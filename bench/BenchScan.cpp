@@ -1,21 +1,21 @@
 #include "bench/Bench.h"
 
 #include "store/CppSQLite3.h"
+#include "store/Statements.h"
 
 #include <ctime>
 
 namespace {
 
 // The message loader's query, without the loader: the floor under every load figure.
-const QString kSelectMessages =
-    QStringLiteral("select id,body_xml,author,from_dispname,dialog_partner,timestamp,chatname from Messages");
-
 volatile quintptr scanSink = 0;
 
-qint64 ScanOnce(const QString& path) {
+} // namespace
+
+qint64 BareScan(const QString& path) {
     CppSQLite3DB db;
     db.Open(path);
-    CppSQLite3Query q = db.OpenQuery(kSelectMessages);
+    CppSQLite3Query q = db.OpenQuery(Statements::kSelectMessages);
     const int columns = q.ColumnCount();
     qint64 rows = 0;
     quintptr sink = 0; // keeps the column reads from being optimised away
@@ -29,6 +29,8 @@ qint64 ScanOnce(const QString& path) {
     return rows;
 }
 
+namespace {
+
 double CpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -41,7 +43,7 @@ void RunScan(const BenchOptions& options) {
     qint64 rows = 0;
     for (int run = 0; run < options.runs; ++run) {
         const double cpuStart = CpuSeconds();
-        seconds.push_back(SecondsOf([&] { rows = ScanOnce(profile.dbPath); }));
+        seconds.push_back(SecondsOf([&] { rows = BareScan(profile.dbPath); }));
         cpu.push_back(CpuSeconds() - cpuStart);
     }
     PrintFigure("bare_scan", Median(seconds), "s");
