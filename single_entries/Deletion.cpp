@@ -133,7 +133,7 @@ CDlgSingle::DeletionOutcome CDlgSingle::DeleteFromDatabase(const std::vector<int
         {
             CppSQLite3Statement statement = db.PrepareStatement(Statements::kDeleteById);
             for (const int row : rows) {
-                statement.BindInt(1, RecordOfRow(row).id);
+                statement.BindInt64(1, RecordOfRow(row).id);
                 try {
                     statement.ExecuteUpdate();
                     done.push_back(row);

@@ -86,7 +86,7 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
             MessageData& record = records.emplace_back();
             record.body = query.ColumnString(1);
             try {
-                record.id = query.ColumnInt(0, 0);
+                record.id = query.ColumnInt64(0, 0);
                 const char16_t* author = query.ColumnText(2);
                 record.timestamp = query.ColumnInt(5, 0);
                 if (author != nullptr && *author != 0) {

@@ -8,7 +8,7 @@
 struct MessageData {
     QString body;
     qint32 timestamp = 0;
-    qint32 id = -1;
+    qint64 id = -1;             // 64-bit as in the file, so a delete never names another row
     qint32 authorContact = -1;  // position in the account page's contactRecords, -1 for none
     qint32 partnerContact = -1; // set only for messages the owner sent
 };

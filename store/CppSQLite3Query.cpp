@@ -95,6 +95,12 @@ int CppSQLite3Query::ColumnInt(int index, int nullValue) {
     return sqlite3_column_int(stmt, index);
 }
 
+qint64 CppSQLite3Query::ColumnInt64(int index, qint64 nullValue) {
+    if (ColumnType(index) == SQLITE_NULL)
+        return nullValue;
+    return sqlite3_column_int64(stmt, index);
+}
+
 void CppSQLite3Query::Finalize() {
     if (!stmt || !ownsStatement)
         return;

@@ -26,6 +26,8 @@ public:
     QString ColumnString(int index);
     const char16_t* ColumnTextByName(const QString& name);
     int ColumnInt(int index, int nullValue);
+    // Message ids are 64-bit in the file; a 32-bit read would name another row.
+    qint64 ColumnInt64(int index, qint64 nullValue);
     int ColumnCount() const { return columnCount; }
 
     // Finalizes the statement now rather than at destruction.

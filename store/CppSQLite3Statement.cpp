@@ -26,6 +26,13 @@ void CppSQLite3Statement::BindInt(int index, int value) {
         throw CppSQLite3Exception(rc, u"Error binding int param");
 }
 
+void CppSQLite3Statement::BindInt64(int index, qint64 value) {
+    RequireHandle();
+    const int rc = sqlite3_bind_int64(stmt, index, value);
+    if (rc != SQLITE_OK)
+        throw CppSQLite3Exception(rc, u"Error binding int param");
+}
+
 int CppSQLite3Statement::ExecuteUpdate() {
     RequireOpen();
     RequireHandle();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -14,6 +16,7 @@ public:
     virtual ~CppSQLite3Statement();
 
     void BindInt(int index, int value);
+    void BindInt64(int index, qint64 value);
     // Steps once and returns the number of rows changed; the statement is reset either way.
     int ExecuteUpdate();
     void Reset();

@@ -124,6 +124,22 @@ TEST(Deletion, EveryRow) {
     EXPECT_EQ(f.MessagesWithCaption("Talvoro"), 0);
 }
 
+// An id beyond 32 bits whose low half is another row's id: only the selected message goes.
+TEST(Deletion, WideIdNamesOnlyItsOwnRow) {
+    const qint64 wide = (qint64(1) << 32) + 1;
+    DeletionPage f(QStringLiteral("insert into Messages (id, author, body_xml, timestamp) values (%1, 'bob', "
+                                  "'wide secret-body', 1500000001)")
+                       .arg(wide));
+    const int row = int(f.ShownIds().indexOf(wide));
+    ASSERT_GE(row, 0);
+    f.Select({row});
+    f.Delete(PromptAnswer::Ok);
+    QList<qint64> expected = f.ids;
+    EXPECT_EQ(f.ShownIds().size(), expected.size());
+    EXPECT_FALSE(f.ShownIds().contains(wide));
+    f.ExpectDatabase(expected, {QStringLiteral("wide secret-body")});
+}
+
 TEST(Deletion, OnlyCommittedDeletionsLeaveTheList) {
     DeletionPage f("create trigger refuse before delete on Messages when old.id in (3, 5) "
                    "begin select raise(abort, 'message is kept'); end");
