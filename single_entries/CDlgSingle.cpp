@@ -45,8 +45,6 @@ void CDlgSingle::FitCaptions() {
 CDlgSingle::~CDlgSingle() {
     // A running loader posts to this page: stop it and wait, so nothing reaches a page that is gone.
     StopLoader();
-    if (disposer.joinable())
-        disposer.join();
 }
 
 CListCtrlMessages* CDlgSingle::List() const {

@@ -116,8 +116,6 @@ private:
     void FitCaptions();
     void EmptySearchBox();
     void StopLoader();
-    // Frees the previous load's records on another thread; a million texts take longer than a frame to free.
-    void DisposeLater(std::vector<MessageData>&& old);
 
     Prompts& prompts;
     std::unique_ptr<Ui::DlgSingle> ui;
@@ -127,7 +125,6 @@ private:
     std::thread loaderThread;
     std::atomic<bool> stopLoading{false};
     std::atomic<LoadResult*> loadResult{nullptr};
-    std::thread disposer;
 
 public:
     // Counts the loader's posts; an acquire of it orders the loader's event before whoever reads it.

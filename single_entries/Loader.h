@@ -19,6 +19,9 @@ struct LoadSnapshot {
     qint32 startBound = 0; // both strict
     qint32 endBound = 0;
     std::vector<Contacts> contacts; // the account page's contactRecords
+    // The last load's records: the loader frees them before it reads, so the window is not held up by a million
+    // texts going away and the new load reuses their memory.
+    std::vector<MessageData> previousRecords;
 };
 
 // What a load produces; handed to the page with the completion message.

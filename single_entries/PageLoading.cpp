@@ -50,8 +50,7 @@ void CDlgSingle::ShowAccount(CDlgMain* page) {
     databasePath = account.databasePath;
     accountName = account.accountName;
     accountIndex = account.listIndex;
-    // Release the memory of the old load before the new one fills, without holding up the window.
-    DisposeLater(std::move(records));
+    std::vector<MessageData> previousRecords = std::move(records);
     records = std::vector<MessageData>();
     std::vector<int>().swap(viewIndex);
     EmptySearchBox();
@@ -72,6 +71,7 @@ void CDlgSingle::ShowAccount(CDlgMain* page) {
         lastLoadFiltered = 0;
     }
     snapshot.contacts = page->contactRecords;
+    snapshot.previousRecords = std::move(previousRecords);
     StartLoading(std::move(snapshot));
 }
 
@@ -87,6 +87,7 @@ void CDlgSingle::StartLoading(LoadSnapshot snapshot) {
 }
 
 void CDlgSingle::LoaderThread(CDlgSingle* page, LoadSnapshot snapshot) {
+    std::vector<MessageData>().swap(snapshot.previousRecords);
     {
         MessageLoader loader(std::move(snapshot));
         loader.LoadMessages(page->stopLoading, [page](int count) {
@@ -105,14 +106,6 @@ void CDlgSingle::PostFromLoader(int msg, quintptr wParam, qintptr lParam) {
     auto* message = new AppMessageEvent(msg, wParam, lParam);
     loaderPosts.fetch_add(1, std::memory_order_release);
     QCoreApplication::postEvent(this, message);
-}
-
-void CDlgSingle::DisposeLater(std::vector<MessageData>&& old) {
-    if (disposer.joinable())
-        disposer.join();
-    if (old.empty())
-        return;
-    disposer = std::thread([garbage = std::move(old)]() mutable { std::vector<MessageData>().swap(garbage); });
 }
 
 void CDlgSingle::StopLoader() {
