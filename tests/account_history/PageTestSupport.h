@@ -49,12 +49,5 @@ inline QByteArray FileBytes(const QString& path) {
 inline FixtureMessage Message(const QString& author, const QString& body, qint64 timestamp = 1000,
                               const QString& fromDispname = QString(), const QString& dialogPartner = QString(),
                               const QString& chatname = QString()) {
-    FixtureMessage m;
-    m.author = author;
-    m.body = body;
-    m.timestamp = timestamp;
-    m.fromDispname = fromDispname;
-    m.dialogPartner = dialogPartner;
-    m.chatname = chatname;
-    return m;
+    return {author, body, timestamp, dialogPartner, chatname, fromDispname};
 }

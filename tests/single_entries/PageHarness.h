@@ -118,11 +118,5 @@ inline Contacts Contact(const QString& name, const QString& displayName, int acc
 
 inline FixtureMessage Message(const QString& author, const QString& body, qint64 timestamp = 1500000000,
                               const QString& dialogPartner = QString(), const QString& chatname = QString()) {
-    FixtureMessage message;
-    message.author = author;
-    message.body = body;
-    message.timestamp = timestamp;
-    message.dialogPartner = dialogPartner;
-    message.chatname = chatname;
-    return message;
+    return {author, body, timestamp, dialogPartner, chatname};
 }
