@@ -178,14 +178,15 @@ void RunPage(const BenchOptions& options) {
         page.records = loadOrder;
         page.viewIndex.assign(page.records.size(), 0);
         page.databasePath = copy;
+        const CDlgSingle::ChosenMessages chosen = page.ChooseRows(rows);
         CDlgSingle::DeletionOutcome outcome;
-        dbMs.push_back(MillisecondsOf([&] { outcome = page.DeleteFromDatabase(rows); }));
+        dbMs.push_back(MillisecondsOf([&] { outcome = page.DeleteFromDatabase(chosen.ids); }));
         std::vector<int> positions;
-        positions.reserve(outcome.deletedRows.size());
-        for (const int row : outcome.deletedRows)
-            positions.push_back(page.PositionOfRow(row));
+        positions.reserve(outcome.deleted.size());
+        for (const int index : outcome.deleted)
+            positions.push_back(chosen.positions[size_t(index)]);
         memoryMs.push_back(MillisecondsOf([&] { page.RemoveRecords(std::move(positions)); }));
-        deleted = int(outcome.deletedRows.size());
+        deleted = int(outcome.deleted.size());
         QFile::remove(copy);
     }
     page.databasePath = original;

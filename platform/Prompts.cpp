@@ -129,6 +129,8 @@ PromptAnswer ScriptedPrompts::MessageBox(QWidget*, const QString& text, const QS
     question.buttons = buttons;
     question.icon = icon;
     asked.push_back(question);
+    if (whileOpen)
+        whileOpen();
     if (!answers.empty()) {
         const PromptAnswer answer = answers.front();
         answers.pop_front();
@@ -148,10 +150,14 @@ PromptAnswer ScriptedPrompts::MessageBox(QWidget*, const QString& text, const QS
 
 QString ScriptedPrompts::OpenFileName(QWidget*, const QString& filter, const QString& defaultExtension) {
     asked.push_back({Kind::Open, QString(), QString(), PromptButtons::Ok, PromptIcon::None, filter, defaultExtension});
+    if (whileOpen)
+        whileOpen();
     return TakePath(paths);
 }
 
 QString ScriptedPrompts::SaveFileName(QWidget*, const QString& filter, const QString& defaultExtension) {
     asked.push_back({Kind::Save, QString(), QString(), PromptButtons::Ok, PromptIcon::None, filter, defaultExtension});
+    if (whileOpen)
+        whileOpen();
     return TakePath(paths);
 }

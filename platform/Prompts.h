@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <deque>
+#include <functional>
 #include <vector>
 
 class QWidget;
@@ -50,6 +51,9 @@ public:
     std::deque<PromptAnswer> answers; // for MessageBox
     std::deque<QString> paths;        // for OpenFileName / SaveFileName
     std::vector<Asked> asked;
+    // Runs while a box or dialog is "open", before it answers: what a real modal loop would let happen then
+    // (timers, posted events).
+    std::function<void()> whileOpen;
 
     PromptAnswer MessageBox(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
                             PromptIcon icon) override;

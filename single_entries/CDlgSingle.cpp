@@ -132,6 +132,32 @@ void CDlgSingle::ShowCount(int count, const QString& caption) {
     ui->countText->setAccessibleName(caption);
 }
 
+namespace {
+
+class PromptHold {
+public:
+    explicit PromptHold(int& count) : count(count) { ++count; }
+    ~PromptHold() { --count; }
+    PromptHold(const PromptHold&) = delete;
+    PromptHold& operator=(const PromptHold&) = delete;
+
+private:
+    int& count;
+};
+
+} // namespace
+
+PromptAnswer CDlgSingle::Ask(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
+                             PromptIcon icon) {
+    PromptHold hold(promptsOpen);
+    return prompts.MessageBox(owner, text, caption, buttons, icon);
+}
+
+QString CDlgSingle::AskSavePath(const QString& filter, const QString& defaultExtension) {
+    PromptHold hold(promptsOpen);
+    return prompts.SaveFileName(this, filter, defaultExtension);
+}
+
 void CDlgSingle::EmptySearchBox() {
     // Setting an empty box empty again emits nothing; the page still wants the change handler's work.
     const bool wasEmpty = ui->searchBox->text().isEmpty();

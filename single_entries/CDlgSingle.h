@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Prompts.h"
 #include "single_entries/MessageData.h"
 
 #include <QPoint>
@@ -14,7 +15,6 @@
 
 class CDlgMain;
 class CListCtrlMessages;
-class Prompts;
 struct LoadResult;
 struct LoadSnapshot;
 struct LvDispInfo;
@@ -48,6 +48,13 @@ public:
     long OnSortColumn(quintptr column, qintptr direction);
     const MessageData& RecordOfRow(int row) const;
     int PositionOfRow(int row) const;
+    // The messages a button press works on, taken from rows before anything can change what a row names.
+    struct ChosenMessages {
+        std::vector<int> positions; // in records
+        std::vector<qint64> ids;
+        unsigned generation = 0; // recordsGeneration when taken
+    };
+    ChosenMessages ChooseRows(const std::vector<int>& rows) const;
     QString CellText(const MessageData& record, int column) const;
 
     // Instant search (Search.cpp).
@@ -63,19 +70,19 @@ public:
     void OnListActivate(int row);
     void OnDeleteSelected();
     struct DeletionOutcome {
-        std::vector<int> deletedRows; // rows whose deletion was committed, ascending
-        int failed = 0;               // rows still in the database
-        QString errorText;            // the first error the database gave
+        std::vector<int> deleted; // indexes into the ids given whose deletion was committed, ascending
+        int failed = 0;           // messages still in the database
+        QString errorText;        // the first error the database gave
     };
     // The database part: one connection, one transaction, one prepared statement reused.
-    DeletionOutcome DeleteFromDatabase(const std::vector<int>& rows);
+    DeletionOutcome DeleteFromDatabase(const std::vector<qint64>& ids);
     // The in-memory part: one stable pass over records, viewIndex shortened to match.
     void RemoveRecords(std::vector<int> positions);
 
     // Export (PageExport.cpp).
     void OnExportSelected();
     void OnExportAll();
-    void ExportRows(const std::vector<int>& rows);
+    void ExportMessages(const ChosenMessages& chosen);
 
     // Texts of the count and its caption, kept together with the count's accessible name.
     void ShowCount(int count, const QString& caption);
@@ -100,6 +107,12 @@ public:
     qint64 lastTo = 0;
     qint32 searchStartMs = 0;
     int searchTimerId = 0;
+    // Counts changes of records (a load handed over or done, a deletion): positions taken before stay valid only
+    // while it holds still.
+    unsigned recordsGeneration = 0;
+    // Above zero while a message box or file dialog is open: the delayed search waits, so no row changes meaning
+    // under a question about it.
+    int promptsOpen = 0;
 
     // Above this many records the search waits for a pause in typing.
     static constexpr int kInstantSearchLimit = 100000;
@@ -116,6 +129,12 @@ private:
     void FitCaptions();
     void EmptySearchBox();
     void StopLoader();
+    // Ends a load that cannot be shown: an empty list, and nothing kept that would stop the next switch retrying.
+    void DropShownAccount();
+    // The page's prompts, holding the delayed search while they are open.
+    PromptAnswer Ask(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
+                     PromptIcon icon);
+    QString AskSavePath(const QString& filter, const QString& defaultExtension);
 
     Prompts& prompts;
     std::unique_ptr<Ui::DlgSingle> ui;

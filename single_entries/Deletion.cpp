@@ -63,50 +63,63 @@ void CDlgSingle::OnListActivate(int) {}
 void CDlgSingle::OnDeleteSelected() {
     if (loading)
         return;
-    const std::vector<int> rows = List()->SelectedRows();
-    if (rows.empty())
+    const std::vector<int> pressedRows = List()->SelectedRows();
+    if (pressedRows.empty())
         return;
-    if (prompts.MessageBox(nullptr, QStringLiteral("Are you sure you want to delete the selected item(s) ?"),
-                           QStringLiteral("Confirm deletion"), PromptButtons::OkCancel,
-                           PromptIcon::Warning) != PromptAnswer::Ok)
+    // What the user saw selected when pressing: the question is about these messages and no others.
+    const std::vector<qint64> pressedIds = ChooseRows(pressedRows).ids;
+    if (Ask(nullptr, QStringLiteral("Are you sure you want to delete the selected item(s) ?"),
+            QStringLiteral("Confirm deletion"), PromptButtons::OkCancel, PromptIcon::Warning) != PromptAnswer::Ok)
         return;
 
     DeletionOutcome outcome;
+    size_t asked = 0;
+    bool listChanged = false;
     {
         WaitCursor wait;
         BusyFlag busy(loading);
-        List()->SetAllSelected(false);
-        outcome = DeleteFromDatabase(rows);
-        if (!outcome.deletedRows.empty()) {
-            std::vector<int> positions;
-            positions.reserve(outcome.deletedRows.size());
-            for (const int row : outcome.deletedRows)
-                positions.push_back(PositionOfRow(row));
-            RemoveRecords(std::move(positions));
-            int shown = int(records.size());
-            if (filtered) {
-                shown = RunSearch(ui->searchBox->text());
-                List()->SetItemCount(shown);
-                List()->ResetSortState();
-            } else {
-                List()->SetItemCount(shown);
+        // Taken again after the answer, by id: if the rows no longer name what was asked about, nothing goes.
+        const ChosenMessages chosen = ChooseRows(List()->SelectedRows());
+        if (chosen.ids.empty() || chosen.ids != pressedIds) {
+            listChanged = true;
+        } else {
+            asked = chosen.ids.size();
+            List()->SetAllSelected(false);
+            outcome = DeleteFromDatabase(chosen.ids);
+            if (!outcome.deleted.empty()) {
+                std::vector<int> positions;
+                positions.reserve(outcome.deleted.size());
+                for (const int index : outcome.deleted)
+                    positions.push_back(chosen.positions[size_t(index)]);
+                RemoveRecords(std::move(positions));
+                int shown = int(records.size());
+                if (filtered) {
+                    shown = RunSearch(ui->searchBox->text());
+                    List()->SetItemCount(shown);
+                    List()->ResetSortState();
+                } else {
+                    List()->SetItemCount(shown);
+                }
+                List()->InvalidateAll();
+                ShowCount(shown);
             }
-            List()->InvalidateAll();
-            ShowCount(shown);
         }
     }
-    if (outcome.failed > 0)
-        prompts.MessageBox(this,
-                           QStringLiteral("%1 of %2 message(s) could not be deleted.\n%3")
-                               .arg(outcome.failed)
-                               .arg(rows.size())
-                               .arg(outcome.errorText),
-                           QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
+    if (listChanged)
+        Ask(this, QStringLiteral("The list changed while the question was open. Nothing was deleted."),
+            QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
+    else if (outcome.failed > 0)
+        Ask(this,
+            QStringLiteral("%1 of %2 message(s) could not be deleted.\n%3")
+                .arg(outcome.failed)
+                .arg(asked)
+                .arg(outcome.errorText),
+            QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
 }
 
-CDlgSingle::DeletionOutcome CDlgSingle::DeleteFromDatabase(const std::vector<int>& rows) {
+CDlgSingle::DeletionOutcome CDlgSingle::DeleteFromDatabase(const std::vector<qint64>& ids) {
     DeletionOutcome outcome;
-    outcome.failed = int(rows.size());
+    outcome.failed = int(ids.size());
     const auto fail = [&outcome](const QString& text) {
         if (outcome.errorText.isEmpty())
             outcome.errorText = text;
@@ -129,14 +142,14 @@ CDlgSingle::DeletionOutcome CDlgSingle::DeleteFromDatabase(const std::vector<int
             return outcome;
         }
         std::vector<int> done;
-        done.reserve(rows.size());
+        done.reserve(ids.size());
         {
             CppSQLite3Statement statement = db.PrepareStatement(Statements::kDeleteById);
-            for (const int row : rows) {
-                statement.BindInt64(1, RecordOfRow(row).id);
+            for (size_t index = 0; index < ids.size(); ++index) {
+                statement.BindInt64(1, ids[index]);
                 try {
                     statement.ExecuteUpdate();
-                    done.push_back(row);
+                    done.push_back(int(index));
                 } catch (const CppSQLite3Exception& e) {
                     fail(ErrorText(e));
                     // Some errors roll the whole transaction back; then the rows before are not deleted either,
@@ -155,13 +168,13 @@ CDlgSingle::DeletionOutcome CDlgSingle::DeleteFromDatabase(const std::vector<int
             fail(QStringLiteral("commit transaction: result %1").arg(rc));
             return outcome;
         }
-        outcome.failed = int(rows.size() - done.size());
-        outcome.deletedRows = std::move(done);
+        outcome.failed = int(ids.size() - done.size());
+        outcome.deleted = std::move(done);
     } catch (const CppSQLite3Exception& e) {
         // Nothing committed: the connection's destruction rolls the transaction back.
         fail(ErrorText(e));
-        outcome.deletedRows.clear();
-        outcome.failed = int(rows.size());
+        outcome.deleted.clear();
+        outcome.failed = int(ids.size());
     }
     return outcome;
 }
@@ -183,4 +196,5 @@ void CDlgSingle::RemoveRecords(std::vector<int> positions) {
     }
     records.erase(records.begin() + std::ptrdiff_t(write), records.end());
     viewIndex.resize(records.size());
+    ++recordsGeneration;
 }

@@ -68,6 +68,8 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
             return;
         }
         CppSQLite3DB db;
+        // A page that goes away must not wait for a lock the chat client holds.
+        db.StopWhen(&stop);
         db.Open(snapshot.databasePath);
         const QString sql = snapshot.useRange
                                 ? Statements::SelectMessagesBetween(snapshot.startBound, snapshot.endBound)

@@ -12,6 +12,19 @@ int CDlgSingle::PositionOfRow(int row) const {
     return filtered ? viewIndex[size_t(row)] : row;
 }
 
+CDlgSingle::ChosenMessages CDlgSingle::ChooseRows(const std::vector<int>& rows) const {
+    ChosenMessages chosen;
+    chosen.generation = recordsGeneration;
+    chosen.positions.reserve(rows.size());
+    chosen.ids.reserve(rows.size());
+    for (const int row : rows) {
+        const int position = PositionOfRow(row);
+        chosen.positions.push_back(position);
+        chosen.ids.push_back(records[size_t(position)].id);
+    }
+    return chosen;
+}
+
 QString CDlgSingle::CellText(const MessageData& record, int column) const {
     const auto contact = [this](qint32 position) -> const ContactData* {
         const auto found = contactsByIndex.find(position);
@@ -53,10 +66,12 @@ long CDlgSingle::OnSortColumn(quintptr column, qintptr direction) {
     if (loading || column > 4)
         return 0;
     const bool descending = direction == 0;
-    if (filtered)
+    if (filtered) {
         SortView(viewIndex, List()->GetItemCount(), records, contactsByIndex, int(column), descending);
-    else
+    } else {
         SortRecords(records, contactsByIndex, int(column), descending);
+        ++recordsGeneration; // positions in records taken before now name other messages
+    }
     List()->InvalidateAll();
     return 0;
 }

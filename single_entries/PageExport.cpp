@@ -10,7 +10,7 @@ void CDlgSingle::OnExportSelected() {
     const std::vector<int> rows = List()->SelectedRows();
     if (rows.empty())
         return;
-    ExportRows(rows);
+    ExportMessages(ChooseRows(rows));
 }
 
 void CDlgSingle::OnExportAll() {
@@ -18,14 +18,19 @@ void CDlgSingle::OnExportAll() {
     std::vector<int> rows(size_t(List()->GetItemCount()));
     for (size_t i = 0; i < rows.size(); ++i)
         rows[i] = int(i);
-    ExportRows(rows);
+    ExportMessages(ChooseRows(rows));
 }
 
-void CDlgSingle::ExportRows(const std::vector<int>& rows) {
-    const QString path =
-        prompts.SaveFileName(this, QString::fromUtf16(kExportFilter), QString::fromUtf16(kExportDefaultExtension));
+void CDlgSingle::ExportMessages(const ChosenMessages& chosen) {
+    // The messages are taken before the dialog: the file holds what was chosen when the button was pressed.
+    const QString path = AskSavePath(QString::fromUtf16(kExportFilter), QString::fromUtf16(kExportDefaultExtension));
     if (path.isEmpty())
         return;
+    if (chosen.generation != recordsGeneration) {
+        Ask(this, QStringLiteral("The list changed while the file was chosen. Nothing was exported."),
+            QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
+        return;
+    }
     ExportResult result = ExportResult::Written;
     QString errorText;
     {
@@ -34,9 +39,9 @@ void CDlgSingle::ExportRows(const std::vector<int>& rows) {
         if (format == ExportFormat::None)
             return;
         result = WriteExport(
-            path, format, int(rows.size()),
-            [this, &rows](int index, ExportRow& row) {
-                const MessageData& record = RecordOfRow(rows[size_t(index)]);
+            path, format, int(chosen.positions.size()),
+            [this, &chosen](int index, ExportRow& row) {
+                const MessageData& record = records[size_t(chosen.positions[size_t(index)])];
                 row.dateText = FormatMessageDate(record.timestamp);
                 const auto author = contactsByIndex.find(record.authorContact);
                 row.hasContact = author != contactsByIndex.end();
@@ -48,6 +53,6 @@ void CDlgSingle::ExportRows(const std::vector<int>& rows) {
     }
     // A file that cannot be opened is passed over in silence; a write that breaks off is not.
     if (result == ExportResult::Failed)
-        prompts.MessageBox(this, QStringLiteral("The export failed.\n%1").arg(errorText), QStringLiteral("Talvoro"),
-                           PromptButtons::Ok, PromptIcon::Warning);
+        Ask(this, QStringLiteral("The export failed.\n%1").arg(errorText), QStringLiteral("Talvoro"), PromptButtons::Ok,
+            PromptIcon::Warning);
 }

@@ -34,8 +34,10 @@ void CDlgSingle::ShowAccount(CDlgMain* page) {
         to = ToSeconds(end);
         bounds = RangeBounds(start, end);
         if (!from || !to || !bounds) {
-            prompts.MessageBox(this, QStringLiteral("The chosen dates cannot be used for loading the messages."),
-                               QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
+            // The list must not go on showing another choice's messages for deletion and export.
+            DropShownAccount();
+            Ask(this, QStringLiteral("The chosen dates cannot be used for loading the messages."),
+                QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
             return;
         }
     }
@@ -53,6 +55,7 @@ void CDlgSingle::ShowAccount(CDlgMain* page) {
     std::vector<MessageData> previousRecords = std::move(records);
     records = std::vector<MessageData>();
     std::vector<int>().swap(viewIndex);
+    ++recordsGeneration;
     EmptySearchBox();
     ui->countCaption->setText(QStringLiteral("Total Records:"));
 
@@ -73,6 +76,24 @@ void CDlgSingle::ShowAccount(CDlgMain* page) {
     snapshot.contacts = page->contactRecords;
     snapshot.previousRecords = std::move(previousRecords);
     StartLoading(std::move(snapshot));
+}
+
+void CDlgSingle::DropShownAccount() {
+    databasePath.clear();
+    accountName.clear();
+    accountIndex = -1;
+    std::vector<MessageData>().swap(records);
+    std::vector<int>().swap(viewIndex);
+    contactsByIndex.clear();
+    contactIndexByName.clear();
+    ++recordsGeneration;
+    List()->SetAllSelected(false);
+    List()->SetItemCount(0);
+    List()->ResetSortState();
+    List()->InvalidateAll();
+    ui->previewBox->clear();
+    EmptySearchBox();
+    ShowCount(0, QStringLiteral("Total Records:"));
 }
 
 void CDlgSingle::StartLoading(LoadSnapshot snapshot) {
@@ -130,6 +151,14 @@ long CDlgSingle::OnLoadDone(quintptr, qintptr lParam) {
         return 0;
     if (loaderThread.joinable())
         loaderThread.join();
+    if (result->failed) {
+        // A list read only in part would offer deletion and export on a choice the user did not make whole.
+        loading = 0;
+        DropShownAccount();
+        Ask(this, QStringLiteral("The messages could not be read.\n%1").arg(result->errorText),
+            QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
+        return 0;
+    }
     records = std::move(result->records);
     viewIndex = std::move(result->viewIndex);
     contactIndexByName = std::move(result->contactIndexByName);
@@ -138,12 +167,9 @@ long CDlgSingle::OnLoadDone(quintptr, qintptr lParam) {
     List()->SetItemCount(int(records.size()));
     ShowCount(int(records.size()), QStringLiteral("Total Records:"));
     List()->InvalidateAll();
+    ++recordsGeneration;
     loading = 0;
     EmptySearchBox();
     ui->previewBox->clear();
-
-    if (result->failed)
-        prompts.MessageBox(this, QStringLiteral("The messages could not be read.\n%1").arg(result->errorText),
-                           QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
     return 0;
 }

@@ -47,7 +47,8 @@ long CDlgSingle::OnSearchKeyUp(quintptr, qintptr) {
 }
 
 void CDlgSingle::OnSearchTimer(int) {
-    if (ElapsedMs(searchStartMs) < kSearchPauseMs)
+    // A box or dialog is open over rows the user chose: the search runs once it is closed.
+    if (promptsOpen > 0 || ElapsedMs(searchStartMs) < kSearchPauseMs)
         return;
     if (searchTimerId != 0)
         killTimer(searchTimerId);

@@ -38,8 +38,42 @@ void CppSQLite3DB::Close() {
 
 void CppSQLite3DB::ApplyBusyTimeout(int ms) {
     busyTimeoutMs = ms;
-    if (handle)
-        sqlite3_busy_timeout(handle, ms);
+    InstallWaitHandlers();
+}
+
+void CppSQLite3DB::StopWhen(const std::atomic<bool>* stop) {
+    stopFlag = stop;
+    InstallWaitHandlers();
+}
+
+void CppSQLite3DB::InstallWaitHandlers() {
+    if (!handle)
+        return;
+    if (stopFlag == nullptr) {
+        sqlite3_busy_timeout(handle, busyTimeoutMs);
+        return;
+    }
+    sqlite3_busy_handler(handle, &CppSQLite3DB::OnBusy, this);
+    // Checked every few thousand virtual machine steps: cheap, and a long sort or scan ends within milliseconds.
+    sqlite3_progress_handler(handle, 4096, &CppSQLite3DB::OnProgress, this);
+}
+
+int CppSQLite3DB::OnBusy(void* self, int attempt) {
+    auto* db = static_cast<CppSQLite3DB*>(self);
+    const auto now = std::chrono::steady_clock::now();
+    if (attempt == 0)
+        db->busySince = now;
+    if (db->stopFlag->load(std::memory_order_relaxed))
+        return 0;
+    if (now - db->busySince >= std::chrono::milliseconds(db->busyTimeoutMs))
+        return 0;
+    // Short naps: a stop request is seen within a few milliseconds.
+    sqlite3_sleep(attempt < 10 ? 1 : 5);
+    return 1;
+}
+
+int CppSQLite3DB::OnProgress(void* self) {
+    return static_cast<CppSQLite3DB*>(self)->stopFlag->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 int CppSQLite3DB::ExecuteCommand(const QString& sql) {

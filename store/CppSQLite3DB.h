@@ -5,6 +5,8 @@
 #include "store/SqlValue.h"
 
 #include <QString>
+#include <atomic>
+#include <chrono>
 #include <vector>
 
 struct sqlite3;
@@ -25,6 +27,10 @@ public:
     void Open(const QString& path);
     void Close();
     void ApplyBusyTimeout(int ms);
+    // Once *stop turns true, a wait for a lock gives up (SQLITE_BUSY) and a running statement is interrupted
+    // (SQLITE_INTERRUPT), so a thread asked to stop is never held by the database. Until then locks are waited
+    // for as long as the busy time-out. The flag must outlive the connection.
+    void StopWhen(const std::atomic<bool>* stop);
 
     // For statements without rows; returns the finalize result (0, or e.g. SQLITE_BUSY) and
     // throws only when the step reports SQLITE_ERROR or preparation fails.
@@ -41,6 +47,12 @@ private:
     sqlite3_stmt* PrepareHandle(const QString& sql);
     void BindValues(sqlite3_stmt* stmt, const std::vector<SqlValue>& values);
 
+    void InstallWaitHandlers();
+    static int OnBusy(void* self, int attempt);
+    static int OnProgress(void* self);
+
     sqlite3* handle = nullptr;
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
+    const std::atomic<bool>* stopFlag = nullptr;
+    std::chrono::steady_clock::time_point busySince;
 };

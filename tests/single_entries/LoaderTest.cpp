@@ -4,6 +4,9 @@
 #include "single_entries/Loader.h"
 #include "store/Dates.h"
 
+#include "store/CppSQLite3.h"
+
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -232,6 +235,83 @@ TEST(Loader, PageDestroyedDuringLoad) {
     f.page.reset(); // stops and joins the loader; nothing is posted to the gone page
     QCoreApplication::sendPostedEvents();
     SUCCEED();
+}
+
+TEST(Loader, PageClosesAtOnceWhileTheDatabaseIsLocked) {
+    LoadFixture f;
+    {
+        FixtureDb fixture(f.db);
+        fixture.AddMessage(Message("alice", "hello"));
+        fixture.Close();
+    }
+    // As the chat client writing: an exclusive lock keeps every reader waiting.
+    CppSQLite3DB client;
+    client.Open(f.db);
+    ASSERT_EQ(client.ExecuteCommand("begin exclusive"), 0);
+    f.page->ShowAccount(&f.accountPage);
+    ASSERT_EQ(f.page->loading, 1);
+    QTest::qWait(300); // the loader is now inside the busy wait
+    EXPECT_EQ(f.page->loading, 1);
+
+    QElapsedTimer clock;
+    clock.start();
+    f.page.reset();
+    EXPECT_LT(clock.elapsed(), 1000); // not the 60 s busy time-out
+    QCoreApplication::sendPostedEvents();
+    client.ExecuteCommand("rollback");
+}
+
+// After a load that cannot be shown the list is empty, and the next switch tries again.
+TEST(Loader, FailedLoadLeavesNoStaleList) {
+    LoadFixture f;
+    const QString other = f.dir.file("other.db");
+    {
+        FixtureDb fixture(f.db);
+        fixture.AddMessages({Message("alice", "one"), Message("alice", "two")});
+        fixture.Close();
+        QFile broken(other);
+        ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+        broken.write(QByteArray(4096, 'x'));
+    }
+    const auto expectEmpty = [&f](const char* what) {
+        EXPECT_EQ(f.Rows(), 0) << what;
+        EXPECT_EQ(f.CountText(), "0") << what;
+        EXPECT_TRUE(f.page->records.empty()) << what;
+        EXPECT_TRUE(f.page->databasePath.isEmpty()) << what;
+        EXPECT_TRUE(f.page->accountName.isEmpty()) << what;
+        // Nothing left to act on.
+        f.List()->SetAllSelected(true);
+        f.page->OnDeleteSelected();
+        EXPECT_EQ(f.MessagesWithCaption("Confirm deletion"), 0) << what;
+    };
+
+    ASSERT_TRUE(f.Show());
+    ASSERT_EQ(f.Rows(), 2);
+    f.SelectAccount(1); // a broken database
+    ASSERT_TRUE(f.Show());
+    EXPECT_EQ(f.MessagesWithCaption("Talvoro"), 1);
+    expectEmpty("broken database");
+    ASSERT_TRUE(f.Show()); // tried again, failing again
+    EXPECT_EQ(f.MessagesWithCaption("Talvoro"), 2);
+
+    QFile::remove(other);
+    {
+        FixtureDb fixture(other);
+        fixture.AddMessage(Message("bob", "mended"));
+        fixture.Close();
+    }
+    ASSERT_TRUE(f.Show());
+    EXPECT_EQ(f.ColumnTexts(0), QStringList{"mended"});
+
+    // Dates that cannot be converted, after a good load.
+    f.SetRange(QDate(1950, 1, 1), QDate(2017, 1, 1));
+    f.SetBetween(true);
+    EXPECT_FALSE(f.Show());
+    EXPECT_EQ(f.MessagesWithCaption("Talvoro"), 3);
+    expectEmpty("unconvertible dates");
+    f.SetBetween(false);
+    ASSERT_TRUE(f.Show());
+    EXPECT_EQ(f.Rows(), 1);
 }
 
 } // namespace

@@ -308,6 +308,35 @@ TEST_F(WrapperTest, CommitOnLockedDatabaseReturnsBusy) {
     EXPECT_EQ(IdsIn(path), (std::set<int>{2, 3}));
 }
 
+// A stop request ends a wait for a lock (BUSY) and a running statement (INTERRUPT) at once; before it the
+// connection reads as usual.
+TEST_F(WrapperTest, StopRequestEndsWaitsAndStatements) {
+    std::atomic<bool> stop{false};
+    CppSQLite3DB db;
+    db.StopWhen(&stop);
+    db.Open(path);
+    EXPECT_FALSE(db.OpenQuery("select id from Messages").AtEnd());
+
+    stop = true;
+    const auto interrupted = Thrown([&db] {
+        db.OpenQuery("with recursive c(x) as (select 1 union all select x + 1 from c where x < 100000000) "
+                     "select count(*) from c");
+    });
+    ASSERT_TRUE(interrupted);
+    EXPECT_EQ(interrupted->Code(), 9); // SQLITE_INTERRUPT
+
+    CppSQLite3DB client;
+    client.Open(path);
+    ASSERT_EQ(client.ExecuteCommand("begin exclusive"), 0);
+    CppSQLite3DB waiting;
+    waiting.StopWhen(&stop); // the default time-out is 60 s: only the stop request can end this wait
+    waiting.Open(path);
+    const auto busy = Thrown([&waiting] { waiting.OpenQuery("select id from Messages"); });
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(busy->Code(), 5);
+    client.ExecuteCommand("rollback");
+}
+
 TEST_F(WrapperTest, PreparedStatementRunsOncePerItem) {
     CppSQLite3DB db;
     db.Open(path);
