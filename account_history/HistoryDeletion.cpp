@@ -1,4 +1,6 @@
 // Deleting the history exchanged with one contact, whole or between two dates.
+#include "account_history/HistoryDeletion.h"
+
 #include "account_history/CDlgMain.h"
 
 #include "platform/Prompts.h"
@@ -8,13 +10,60 @@
 #include "store/Statements.h"
 #include "ui_DlgMain.h"
 
+#include <QFileInfo>
 #include <optional>
 
 namespace {
 
 const QString kTalvoro = QStringLiteral("Talvoro");
 
+// A command's result code other than 0 fails like a statement that throws.
+void Run(CppSQLite3DB& db, const QString& sql) {
+    if (const int code = db.ExecuteCommand(sql); code != 0) {
+        const QString text = db.LastErrorMessage();
+        throw CppSQLite3Exception(code, reinterpret_cast<const char16_t*>(text.utf16()));
+    }
+}
+
 } // namespace
+
+QString DeleteContactHistory(const QString& databasePath, const QString& name, const std::optional<DateRange>& range,
+                             int busyTimeoutMs) {
+    // Opening would create a missing file.
+    if (!QFileInfo(databasePath).isFile())
+        return QStringLiteral("%1: no such file").arg(databasePath);
+    CppSQLite3DB db;
+    db.ApplyBusyTimeout(busyTimeoutMs);
+    bool inTransaction = false;
+    try {
+        db.Open(databasePath);
+        // Deleted text is overwritten in the file, not only unlinked.
+        Run(db, Statements::kSecureDelete);
+        // The write lock is taken here, so a busy database costs one wait and nothing has been deleted yet.
+        Run(db, Statements::kBeginImmediate);
+        inTransaction = true;
+        std::vector<SqlValue> values{SqlValue::Text(name)};
+        if (range) {
+            values.push_back(SqlValue::Int(range->low));
+            values.push_back(SqlValue::Int(range->high));
+        }
+        for (const QString& sql : {Statements::DeleteByPartner(bool(range)), Statements::DeleteByChatname(bool(range)),
+                                   Statements::DeleteByAuthor(bool(range))})
+            CppSQLite3Query q = db.OpenQuery(sql, values);
+        // A commit that finds readers still holding the file returns SQLITE_BUSY and leaves the transaction open.
+        Run(db, Statements::kCommitTransaction);
+        return QString();
+    } catch (const CppSQLite3Exception& e) {
+        if (inTransaction) {
+            try {
+                db.ExecuteCommand(Statements::kRollbackTransaction);
+            } catch (const CppSQLite3Exception&) {
+                // SQLite already rolled the transaction back; closing the connection would do it too.
+            }
+        }
+        return e.MessageString();
+    }
+}
 
 bool CDlgMain::ComputeDeletionRange(Range& range) const {
     const std::optional<DateRange> bounds = RangeBounds(RangeStart(), RangeEnd());
@@ -56,52 +105,19 @@ void CDlgMain::OnDeleteHistory() {
         return;
     }
 
-    // The first failure, told to the user once the cursor is back; any failure keeps the contact listed.
     QString failure;
     {
         WaitCursor wait;
-        CppSQLite3DB db;
-        bool ready = false;
-        try {
-            db.Open(account.databasePath);
-            // Deleted text is overwritten in the file, not only unlinked.
-            if (const int code = db.ExecuteCommand(Statements::kSecureDelete); code != 0)
-                throw CppSQLite3Exception(code, u"Deleted text could not be set to be overwritten");
-            ready = true;
-        } catch (const CppSQLite3Exception& e) {
-            failure = e.MessageString();
-        }
-
-        if (ready) {
-            const QString statements[] = {Statements::DeleteByPartner(between), Statements::DeleteByChatname(between),
-                                          Statements::DeleteByAuthor(between)};
-            for (const QString& sql : statements) {
-                std::vector<SqlValue> values{SqlValue::Text(name)};
-                if (between) {
-                    values.push_back(SqlValue::Int(range.lowBound));
-                    values.push_back(SqlValue::Int(range.highBound));
-                }
-                try {
-                    // Each statement runs to completion in its own automatic transaction; the next runs regardless.
-                    CppSQLite3Query q = db.OpenQuery(sql, values);
-                } catch (const CppSQLite3Exception& e) {
-                    if (failure.isEmpty())
-                        failure = e.MessageString();
-                }
-            }
-        }
-
+        std::optional<DateRange> bounds;
+        if (between)
+            bounds = DateRange{range.lowBound, range.highBound};
+        failure = DeleteContactHistory(account.databasePath, name, bounds);
+        // Nothing was deleted after a failure: the contact stays listed.
         if (!between && failure.isEmpty()) {
             contactRecords.erase(contact);
             OnAccountChange();
         }
         historyChanged = 1;
-
-        try {
-            db.Close();
-        } catch (const CppSQLite3Exception&) {
-            // The destructor releases the connection.
-        }
     }
 
     if (!failure.isEmpty())

@@ -117,6 +117,10 @@ CppSQLite3Statement CppSQLite3DB::PrepareStatement(const QString& sql) {
     return CppSQLite3Statement(handle, PrepareHandle(sql));
 }
 
+QString CppSQLite3DB::LastErrorMessage() const {
+    return handle ? QString::fromUtf16(ConnectionMessage(handle)) : QString();
+}
+
 void CppSQLite3DB::RequireOpen() const {
     if (!handle)
         ThrowWrapper(u"Database not open");

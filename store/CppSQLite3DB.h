@@ -41,6 +41,8 @@ public:
     CppSQLite3Statement PrepareStatement(const QString& sql);
 
     bool IsOpen() const { return handle != nullptr; }
+    // SQLite's text for the connection's last result, e.g. after ExecuteCommand returned a code.
+    QString LastErrorMessage() const;
 
 private:
     void RequireOpen() const;

@@ -34,6 +34,11 @@ inline const QString kBeginTransaction = QStringLiteral("begin transaction;");
 inline const QString kDeleteById = QStringLiteral("delete from Messages where id=(?);");
 inline const QString kCommitTransaction = QStringLiteral("commit transaction;");
 
+// A contact's history is deleted in one transaction that takes the write lock at its start, so a
+// busy database is waited for once and a failure leaves the history whole.
+inline const QString kBeginImmediate = QStringLiteral("begin immediate transaction;");
+inline const QString kRollbackTransaction = QStringLiteral("rollback transaction;");
+
 // Run first on every connection that deletes, so deleted text is overwritten in the file.
 inline const QString kSecureDelete = QStringLiteral("PRAGMA secure_delete = ON;");
 

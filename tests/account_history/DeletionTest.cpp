@@ -1,9 +1,11 @@
 // Deleting a contact's history: which rows go, which stay, and what the page shows afterwards.
 #include "tests/account_history/PageTestSupport.h"
 
+#include "account_history/HistoryDeletion.h"
 #include "store/CppSQLite3.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -179,12 +181,20 @@ TEST(HistoryDeletion, CancelChangesNothing) {
     EXPECT_EQ(f.page->historyChanged, 0);
 }
 
-// The deletions fail (a trigger refuses them, as a database the user may not change would): the user is told
-// and the contact stays listed.
-TEST(HistoryDeletion, FailedDeletionIsReportedAndKeepsTheContact) {
-    DeletionFixture f(kNames, [](FixtureDb& db) {
-        db.Exec("CREATE TRIGGER refuse BEFORE DELETE ON Messages BEGIN SELECT RAISE(ABORT, 'read-only copy'); END;");
-    });
+struct FailureCase {
+    const char* label;
+    const char* trigger;
+    const char* reason;
+};
+
+class FailedDeletion : public ::testing::TestWithParam<FailureCase> {};
+
+// A trigger refuses the deletions, as a database the user may not change would; or only the last of the three
+// statements meets it (only that one deletes rows the contact wrote), after the first two have deleted theirs.
+// Either way every row stays, the user is told, and the contact stays listed.
+TEST_P(FailedDeletion, KeepsEveryRowAndTheContact) {
+    const FailureCase& c = GetParam();
+    DeletionFixture f(kNames, [&](FixtureDb& db) { db.Exec(QString::fromUtf8(c.trigger)); });
     f.SelectContact("john");
     f.prompts.answers = {PromptAnswer::Ok};
 
@@ -192,9 +202,63 @@ TEST(HistoryDeletion, FailedDeletionIsReportedAndKeepsTheContact) {
 
     ASSERT_EQ(f.prompts.asked.size(), 2u);
     EXPECT_EQ(f.prompts.asked[1].caption, "Talvoro");
-    EXPECT_TRUE(f.prompts.asked[1].text.contains("read-only copy")) << f.prompts.asked[1].text.toStdString();
+    EXPECT_TRUE(f.prompts.asked[1].text.contains(c.reason)) << f.prompts.asked[1].text.toStdString();
+    EXPECT_EQ(IntegrityCheck(f.dbPath), "ok");
     EXPECT_EQ(Bodies(f.dbPath), f.before);
     EXPECT_GE(ContactIndex(*f.page, "john"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Triggers, FailedDeletion,
+    ::testing::Values(FailureCase{"every_statement",
+                                  "CREATE TRIGGER refuse BEFORE DELETE ON Messages BEGIN "
+                                  "SELECT RAISE(ABORT, 'read-only copy'); END;",
+                                  "read-only copy"},
+                      FailureCase{"last_statement",
+                                  "CREATE TRIGGER refuse BEFORE DELETE ON Messages WHEN old.author = 'john' BEGIN "
+                                  "SELECT RAISE(ABORT, 'author rows refused'); END;",
+                                  "author rows refused"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Another connection holds the file: a writer makes the transaction's start wait, a reader its commit. Either way
+// the deletion fails after one busy time-out, not one per statement, and every row stays.
+TEST(HistoryDeletion, BusyDatabaseFailsAfterOneWait) {
+    constexpr int kWaitMs = 400;
+    const struct {
+        const char* what;
+        std::function<CppSQLite3Query(CppSQLite3DB&)> hold;
+    } cases[] = {
+        {"writer",
+         [](CppSQLite3DB& db) {
+             EXPECT_EQ(db.ExecuteCommand("begin immediate transaction;"), 0);
+             return CppSQLite3Query();
+         }},
+        {"reader", [](CppSQLite3DB& db) { return db.OpenQuery("select id from Messages"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeletionFixture f(kNames);
+        QString failure;
+        qint64 elapsedMs = 0;
+        {
+            CppSQLite3DB other;
+            other.Open(f.dbPath);
+            CppSQLite3Query holding = c.hold(other);
+            QElapsedTimer clock;
+            clock.start();
+            failure = DeleteContactHistory(f.dbPath, "john", std::nullopt, kWaitMs);
+            elapsedMs = clock.elapsed();
+        }
+        EXPECT_TRUE(failure.startsWith("SQLITE_BUSY[5]: database is locked")) << failure.toStdString();
+        EXPECT_GE(elapsedMs, kWaitMs * 9 / 10);
+        EXPECT_LT(elapsedMs, 2 * kWaitMs);
+        EXPECT_EQ(IntegrityCheck(f.dbPath), "ok");
+        EXPECT_EQ(Bodies(f.dbPath), f.before);
+
+        // Once the other connection is gone the same deletion goes through.
+        EXPECT_EQ(DeleteContactHistory(f.dbPath, "john", std::nullopt, kWaitMs), "");
+        ExpectDeleted(f.dbPath, f.before, {Body("john", "author"), Body("john", "partner"), Body("john", "chat")});
+    }
 }
 
 TEST(HistoryDeletion, DateThatCannotBeConvertedDeletesNothing) {
