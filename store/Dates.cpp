@@ -49,9 +49,41 @@ qint32 Narrow(qint64 seconds) {
     return qint32(std::min<qint64>(seconds, std::numeric_limits<qint32>::max()));
 }
 
-bool SameToTheSecond(const LocalFields& a, const LocalFields& b) {
-    return a.date == b.date && a.time.hour() == b.time.hour() && a.time.minute() == b.time.minute() &&
-           a.time.second() == b.time.second();
+// The local calendar date of a moment.
+std::optional<QDate> LocalDateAt(std::time_t seconds) {
+    std::tm tm{};
+    if (!localtime_r(&seconds, &tm))
+        return std::nullopt;
+    return QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+}
+
+// The first second whose local date is `day` or later. mktime alone is not enough: where midnight falls
+// into a daylight saving gap, or comes twice, the C library may place 00:00 an hour off. Near its answer,
+// the local date only grows with time, so the first second of the day is found by halving.
+std::optional<qint64> DayStart(const QDate& day) {
+    if (day.year() < 1900)
+        return 0;
+    const auto guess = SecondsOf({day, QTime(0, 0)});
+    if (!guess)
+        return std::nullopt;
+    constexpr qint64 kTwoDays = 2 * 24 * 60 * 60;
+    qint64 before = *guess - kTwoDays; // its date is earlier than `day`
+    qint64 from = *guess + kTwoDays;   // its date is `day` or later
+    const auto beforeDate = LocalDateAt(std::time_t(before));
+    const auto fromDate = LocalDateAt(std::time_t(from));
+    if (!beforeDate || !fromDate || *beforeDate >= day || *fromDate < day)
+        return std::nullopt;
+    while (from - before > 1) {
+        const qint64 middle = before + (from - before) / 2;
+        const auto date = LocalDateAt(std::time_t(middle));
+        if (!date)
+            return std::nullopt;
+        (*date < day ? before : from) = middle;
+    }
+    // A day that starts before 1970 has no bound, as a date-time before 1970 has none.
+    if (from < 0)
+        return std::nullopt;
+    return from;
 }
 
 } // namespace
@@ -75,20 +107,16 @@ std::optional<DateRange> RangeBounds(const QDateTime& start, const QDateTime& en
     const auto endFields = FieldsOf(end);
     if (!startFields || !endFields)
         return std::nullopt;
-    std::optional<qint64> low;
-    std::optional<qint64> high;
-    if (SameToTheSecond(*startFields, *endFields)) {
-        low = SecondsOf({startFields->date, QTime(0, 0, startFields->time.second())});
-        high = SecondsOf(*endFields);
-    } else {
-        low = SecondsOf(*startFields);
-        high = SecondsOf(*endFields);
-        if (low && high && *low > *high)
-            std::swap(low, high);
-    }
-    if (!low || !high)
+    const QDate first = std::min(startFields->date, endFields->date);
+    const QDate last = std::max(startFields->date, endFields->date);
+    const auto firstStart = DayStart(first);
+    // Each chosen day must itself be convertible, the last one too.
+    const auto lastStart = DayStart(last);
+    const auto afterLast = DayStart(last.addDays(1));
+    if (!firstStart || !lastStart || !afterLast)
         return std::nullopt;
-    return DateRange{Narrow(*low), Narrow(*high)};
+    // Both bounds are exclusive: one second before the first day, the first second after the last.
+    return DateRange{Narrow(*firstStart - 1), Narrow(*afterLast)};
 }
 
 QDateTime LocalDateTimeOf(qint32 timestamp) {

@@ -21,9 +21,10 @@ struct DateRange {
     qint32 high;
 };
 
-// The range of two chosen date-times, both bounds exclusive. Equal to the second: from the start
-// day's 00:00 (the start's seconds kept) to the end; otherwise the earlier one to the later one.
-// No value when a date cannot be converted.
+// The whole local days from the earlier to the later of two chosen dates (their times of day do not
+// count), as two exclusive bounds: the second before the first day's 00:00:00 and the first second
+// of the day after the last. No value when a day cannot be converted (from 1900 on, a day starting
+// before 1970; a year below 1900 starts at 0).
 std::optional<DateRange> RangeBounds(const QDateTime& start, const QDateTime& end);
 
 // The local date-time of a message time; an invalid QDateTime for a negative one.

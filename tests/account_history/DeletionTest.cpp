@@ -3,6 +3,7 @@
 
 #include "account_history/HistoryDeletion.h"
 #include "store/CppSQLite3.h"
+#include "tests/store/BerlinTime.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -10,6 +11,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+const auto* const kZone = ::testing::AddGlobalTestEnvironment(new BerlinTime);
 
 const QString kOwner = QStringLiteral("me");
 
@@ -119,33 +122,29 @@ struct RangeCase {
     const char* label;
     QDate start;
     QDate end;
-    bool sameDay;
 };
 
 class RangeDeletion : public ::testing::TestWithParam<RangeCase> {};
 
-// Both bounds are exclusive; equal dates run from that day's 00:00 (the seconds of the fields' time of day
-// kept) to the fields' time of day.
-TEST_P(RangeDeletion, DeletesOnlyStrictlyBetweenTheBounds) {
+// "Between" deletes whole local days, whatever time of day the fields carry: a message at 00:00:00 of the earlier
+// date and one at 23:59:59 of the later date go, the seconds just outside stay, and so does the other contact.
+TEST_P(RangeDeletion, DeletesWholeDays) {
     const RangeCase& c = GetParam();
     DeletionFixture f({"john", "johnny"});
-    const QTime timeOfDay = f.page->FieldTimeOfDay();
-    const QDate early = std::min(c.start, c.end);
-    const QDate late = std::max(c.start, c.end);
-    const qint64 low = c.sameDay ? QDateTime(early, QTime(0, 0, timeOfDay.second())).toSecsSinceEpoch()
-                                 : QDateTime(early, timeOfDay).toSecsSinceEpoch();
-    const qint64 high = QDateTime(late, timeOfDay).toSecsSinceEpoch();
+    const qint64 firstSecond = QDateTime(std::min(c.start, c.end), QTime(0, 0)).toSecsSinceEpoch();
+    const qint64 nextDay = QDateTime(std::max(c.start, c.end).addDays(1), QTime(0, 0)).toSecsSinceEpoch();
 
     QSet<QString> expectedDeleted;
     {
         FixtureDb db(f.dbPath);
-        for (const qint64 t : {low - 1, low, low + 1, high - 1, high, high + 1}) {
+        for (const qint64 t : {firstSecond - 1, firstSecond, nextDay - 1, nextDay}) {
             db.AddMessage(Message("john", Body("john", QString::number(t)), t));
             db.AddMessage(Message("johnny", Body("johnny", QString::number(t)), t));
-            if (t > low && t < high)
+            if (t >= firstSecond && t < nextDay)
                 expectedDeleted << Body("john", QString::number(t));
         }
     }
+    ASSERT_EQ(expectedDeleted.size(), 2);
     f.before = Bodies(f.dbPath);
     f.SelectContact("john");
     const int selected = f.page->Form().contactList->currentIndex();
@@ -162,10 +161,13 @@ TEST_P(RangeDeletion, DeletesOnlyStrictlyBetweenTheBounds) {
     EXPECT_EQ(f.page->historyChanged, 1);
 }
 
+// In Berlin time: 31 March 2024 has 23 hours, 27 October 2024 has 25.
 INSTANTIATE_TEST_SUITE_P(Ranges, RangeDeletion,
-                         ::testing::Values(RangeCase{"ordered", QDate(2020, 3, 10), QDate(2020, 3, 20), false},
-                                           RangeCase{"reversed", QDate(2020, 3, 20), QDate(2020, 3, 10), false},
-                                           RangeCase{"same_day", QDate(2021, 7, 4), QDate(2021, 7, 4), true}),
+                         ::testing::Values(RangeCase{"a_month", QDate(2020, 3, 1), QDate(2020, 3, 31)},
+                                           RangeCase{"dates_exchanged", QDate(2020, 3, 31), QDate(2020, 3, 1)},
+                                           RangeCase{"same_day", QDate(2021, 7, 4), QDate(2021, 7, 4)},
+                                           RangeCase{"spring_forward_day", QDate(2024, 3, 31), QDate(2024, 3, 31)},
+                                           RangeCase{"fall_back_day", QDate(2024, 10, 27), QDate(2024, 10, 27)}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(HistoryDeletion, CancelChangesNothing) {

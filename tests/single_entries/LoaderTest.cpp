@@ -153,25 +153,26 @@ TEST(Loader, ReloadsOnlyWhenSomethingChanged) {
     }
 }
 
-TEST(Loader, RangeIsStrictAndOrderFree) {
+// "Between" loads whole local days: from 00:00:00 of the earlier date up to 23:59:59 of the later one.
+TEST(Loader, RangeIsWholeDaysAndOrderFree) {
     LoadFixture f;
     const QDate start(2017, 7, 14);
     const QDate end(2017, 7, 20);
     f.SetRange(start, end);
-    const qint64 low = *ToSeconds(f.accountPage.RangeStart());
-    const qint64 high = *ToSeconds(f.accountPage.RangeEnd());
+    const qint64 firstSecond = QDateTime(start, QTime(0, 0)).toSecsSinceEpoch();
+    const qint64 nextDay = QDateTime(end.addDays(1), QTime(0, 0)).toSecsSinceEpoch();
     {
         FixtureDb fixture(f.db);
-        for (qint64 t : {low - 1, low, low + 1, high - 1, high, high + 1})
-            fixture.AddMessage(Message("alice", QStringLiteral("t%1").arg(t - low), t));
+        for (qint64 t : {firstSecond - 1, firstSecond, nextDay - 1, nextDay})
+            fixture.AddMessage(Message("alice", QStringLiteral("t%1").arg(t - firstSecond), t));
         fixture.Close();
     }
     f.SetBetween(true);
     ASSERT_TRUE(f.Show());
-    const QStringList inside = {QStringLiteral("t1"), QStringLiteral("t%1").arg(high - 1 - low)};
+    const QStringList inside = {QStringLiteral("t0"), QStringLiteral("t%1").arg(nextDay - 1 - firstSecond)};
     EXPECT_EQ(f.ColumnTexts(0), inside);
-    EXPECT_EQ(f.page->lastFrom, low);
-    EXPECT_EQ(f.page->lastTo, high);
+    EXPECT_EQ(f.page->lastFrom, *ToSeconds(f.accountPage.RangeStart()));
+    EXPECT_EQ(f.page->lastTo, *ToSeconds(f.accountPage.RangeEnd()));
 
     f.SetRange(end, start); // reversed pickers: the same messages
     ASSERT_TRUE(f.Show());

@@ -1,6 +1,7 @@
 #include "store/Dates.h"
 #include "tests/store/BerlinTime.h"
 
+#include <QFileInfo>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <limits>
@@ -48,34 +49,92 @@ TEST(Dates, LocalDateTimeToSecondsAndBound) {
     EXPECT_TRUE(*gap == 1711848600 || *gap == 1711845000) << *gap;
 }
 
-TEST(Dates, RangeOfTwoDateTimes) {
+// Sets TZ for one case and puts the zone of the whole program back afterwards.
+class ZoneForCase {
+public:
+    explicit ZoneForCase(const char* zone) { Set(zone); }
+    ~ZoneForCase() { Set("Europe/Berlin"); }
+
+private:
+    static void Set(const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+};
+
+// The bounds the message times of whole days must meet, taken from the zone tables (`date +%s`): the times
+// of day of the fields do not count, both bounds are exclusive.
+TEST(Dates, RangeCoversWholeLocalDays) {
     struct Case {
         const char* what;
+        const char* zone;
         QDateTime start;
         QDateTime end;
         std::optional<std::pair<qint32, qint32>> bounds;
     };
     const Case cases[] = {
-        {"same date-time: from the day's start, its seconds kept", Local(2024, 1, 15, 18, 30, 7),
-         Local(2024, 1, 15, 18, 30, 7), std::pair{1705273207, 1705339807}},
-        {"equal to the second", Local(2024, 1, 15, 18, 30, 7, 100), Local(2024, 1, 15, 18, 30, 7, 900),
-         std::pair{1705273207, 1705339807}},
-        {"ordered", Local(2024, 1, 15, 12), Local(2024, 3, 31, 3), std::pair{1705316400, 1711846800}},
-        {"reversed", Local(2024, 3, 31, 3), Local(2024, 1, 15, 12), std::pair{1705316400, 1711846800}},
-        {"start before 1900", Local(1850, 5, 5, 12), Local(2024, 1, 15, 12), std::pair{0, 1705316400}},
-        {"end in 2040", Local(2024, 1, 15, 12), Local(2040, 1, 1), std::pair{1705316400, kMax}},
-        {"start in 1950", Local(1950, 1, 1), Local(2024, 1, 15, 12), std::nullopt},
-        {"end in 1950", Local(2024, 1, 15, 12), Local(1950, 1, 1), std::nullopt},
-        {"same date-time in 1950", Local(1950, 1, 1, 5), Local(1950, 1, 1, 5), std::nullopt},
+        {"same day", "Europe/Berlin", Local(2024, 1, 15, 18, 30, 7), Local(2024, 1, 15, 18, 30, 7),
+         std::pair{1705273199, 1705359600}},
+        {"same day, other times of day", "Europe/Berlin", Local(2024, 1, 15, 23, 59, 59), Local(2024, 1, 15),
+         std::pair{1705273199, 1705359600}},
+        {"a month", "Europe/Berlin", Local(2024, 2, 1, 15), Local(2024, 2, 29, 15), std::pair{1706741999, 1709247600}},
+        {"a month, dates exchanged", "Europe/Berlin", Local(2024, 2, 29, 9), Local(2024, 2, 1, 15),
+         std::pair{1706741999, 1709247600}},
+        {"23-hour day", "Europe/Berlin", Local(2024, 3, 31, 12), Local(2024, 3, 31, 12),
+         std::pair{1711839599, 1711922400}},
+        {"25-hour day", "Europe/Berlin", Local(2024, 10, 27, 12), Local(2024, 10, 27, 12),
+         std::pair{1729979999, 1730070000}},
+        {"midnight skipped: the day starts at 01:00", "America/Havana", Local(2024, 3, 10, 12), Local(2024, 3, 10, 12),
+         std::pair{1710046799, 1710129600}},
+        {"00:00 to 00:59 twice: the first counts", "America/Havana", Local(2024, 11, 3, 12), Local(2024, 11, 3, 12),
+         std::pair{1730606399, 1730696400}},
+        {"midnight skipped", "America/Sao_Paulo", Local(2018, 11, 4, 12), Local(2018, 11, 4, 12),
+         std::pair{1541300399, 1541383200}},
+        {"23:00 to 23:59 twice, both inside", "America/Sao_Paulo", Local(2019, 2, 16, 12), Local(2019, 2, 16, 12),
+         std::pair{1550282399, 1550372400}},
+        {"the days around a skipped midnight", "America/Sao_Paulo", Local(2018, 11, 3), Local(2018, 11, 5),
+         std::pair{1541214000 - 1, 1541469600}},
+        {"first day of 1970 in UTC", "UTC", Local(1970, 1, 1, 12), Local(1970, 1, 1, 12), std::pair{-1, 86400}},
+        {"start before 1900", "Europe/Berlin", Local(1850, 5, 5, 12), Local(2024, 1, 15, 12),
+         std::pair{-1, 1705359600}},
+        {"end in 2040", "Europe/Berlin", Local(2024, 1, 15, 12), Local(2040, 1, 1), std::pair{1705273199, kMax}},
+        {"first day of 1970 begins in 1969 here", "Europe/Berlin", Local(1970, 1, 1, 12), Local(1970, 1, 2, 12),
+         std::nullopt},
+        {"start in 1950", "Europe/Berlin", Local(1950, 1, 1), Local(2024, 1, 15, 12), std::nullopt},
+        {"end in 1950", "Europe/Berlin", Local(2024, 1, 15, 12), Local(1950, 1, 1), std::nullopt},
+        {"invalid date-time", "Europe/Berlin", QDateTime(), Local(2024, 1, 15, 12), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Without the zone's table the C library quietly uses UTC.
+        ASSERT_TRUE(QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/") + c.zone)) << "tzdata: " << c.zone;
+        const ZoneForCase zone(c.zone);
         const auto range = RangeBounds(c.start, c.end);
         ASSERT_EQ(range.has_value(), c.bounds.has_value());
-        if (range) {
-            EXPECT_EQ(range->low, c.bounds->first);
-            EXPECT_EQ(range->high, c.bounds->second);
-        }
+        if (!range)
+            continue;
+        EXPECT_EQ(range->low, c.bounds->first);
+        EXPECT_EQ(range->high, c.bounds->second);
+        if (range->low < 0 || range->high == kMax)
+            continue;
+        // The first and last seconds inside lie on the chosen days, the seconds just outside on the days around.
+        const QDate first = std::min(c.start.date(), c.end.date());
+        const QDate last = std::max(c.start.date(), c.end.date());
+        EXPECT_EQ(LocalDateTimeOf(range->low).date(), first.addDays(-1));
+        EXPECT_EQ(LocalDateTimeOf(range->low + 1).date(), first);
+        EXPECT_EQ(LocalDateTimeOf(range->high - 1), QDateTime(last, QTime(23, 59, 59)));
+        EXPECT_EQ(LocalDateTimeOf(range->high), QDateTime(last.addDays(1), QTime(0, 0)));
+    }
+
+    // Where 00:00 comes twice, the C library's reading of it depends on the conversion before; the day still
+    // begins at the first one.
+    const ZoneForCase havana("America/Havana");
+    for (const QDateTime& before : {Local(2024, 1, 10), Local(2024, 7, 10)}) {
+        SCOPED_TRACE(before.toString(Qt::ISODate).toStdString());
+        ASSERT_TRUE(ToSeconds(before));
+        const auto range = RangeBounds(Local(2024, 11, 3, 12), Local(2024, 11, 3, 12));
+        ASSERT_TRUE(range);
+        EXPECT_EQ(range->low, 1730606399);
     }
 }
 
