@@ -111,10 +111,12 @@ void CDlgSingle::keyPressEvent(QKeyEvent* e) {
 bool CDlgSingle::OnInitDialog() {
     CListCtrlMessages* list = List();
     list->setShowGrid(true);
+    // Display Name and To Contact are wider than first drawn, so that their captions and the sort mark fit in the
+    // desktop's default font at the large-text size.
     list->InsertColumn(0, QStringLiteral("Chat Message"), 364);
     list->InsertColumn(1, QStringLiteral("User Name"), 100);
-    list->InsertColumn(2, QStringLiteral("Display Name"), 110);
-    list->InsertColumn(3, QStringLiteral("To Contact(owner only)"), 125);
+    list->InsertColumn(2, QStringLiteral("Display Name"), 124);
+    list->InsertColumn(3, QStringLiteral("To Contact(owner only)"), 184);
     list->InsertColumn(4, QStringLiteral("Date"), 129);
     list->SetItemCount(int(records.size()));
     ShowCount(int(records.size()));
