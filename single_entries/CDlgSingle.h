@@ -2,6 +2,7 @@
 
 #include "platform/Prompts.h"
 #include "single_entries/MessageData.h"
+#include "store/CppSQLite3DB.h"
 
 #include <QPoint>
 #include <QString>
@@ -110,6 +111,8 @@ public:
     // Counts changes of records (a load handed over or done, a deletion): positions taken before stay valid only
     // while it holds still.
     unsigned recordsGeneration = 0;
+    // How long a deletion waits for a database another program holds.
+    int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs;
     // Above zero while a message box or file dialog is open: the delayed search waits, so no row changes meaning
     // under a question about it.
     int promptsOpen = 0;

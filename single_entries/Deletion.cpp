@@ -19,6 +19,12 @@ QString ErrorText(const CppSQLite3Exception& e) {
     return e.MessageString();
 }
 
+// The text of a result code a command returned without throwing.
+QString ResultText(const CppSQLite3DB& db, int code) {
+    const QString text = db.LastErrorMessage();
+    return CppSQLite3Exception(code, reinterpret_cast<const char16_t*>(text.utf16())).MessageString();
+}
+
 // Sets the flag for its lifetime, whatever way the scope is left.
 class BusyFlag {
 public:
@@ -131,14 +137,16 @@ CDlgSingle::DeletionOutcome CDlgSingle::DeleteFromDatabase(const std::vector<qin
     }
     try {
         CppSQLite3DB db;
+        db.ApplyBusyTimeout(busyTimeoutMs);
         db.Open(databasePath);
         // Deleted text is overwritten in the file, not only unlinked.
         if (const int rc = db.ExecuteCommand(Statements::kSecureDelete); rc != 0) {
             fail(QStringLiteral("secure_delete: result %1").arg(rc));
             return outcome;
         }
-        if (const int rc = db.ExecuteCommand(Statements::kBeginTransaction); rc != 0) {
-            fail(QStringLiteral("begin transaction: result %1").arg(rc));
+        // The write lock is taken here: a database the chat client holds costs one busy wait, not one per message.
+        if (const int rc = db.ExecuteCommand(Statements::kBeginImmediate); rc != 0) {
+            fail(ResultText(db, rc));
             return outcome;
         }
         std::vector<int> done;
@@ -164,8 +172,10 @@ CDlgSingle::DeletionOutcome CDlgSingle::DeleteFromDatabase(const std::vector<qin
                 statement.Reset();
             }
         }
+        // A commit that finds readers still holding the file returns SQLITE_BUSY: the connection's destruction then
+        // rolls everything back.
         if (const int rc = db.ExecuteCommand(Statements::kCommitTransaction); rc != 0) {
-            fail(QStringLiteral("commit transaction: result %1").arg(rc));
+            fail(ResultText(db, rc));
             return outcome;
         }
         outcome.failed = int(ids.size() - done.size());

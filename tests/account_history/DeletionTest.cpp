@@ -4,6 +4,7 @@
 #include "account_history/HistoryDeletion.h"
 #include "store/CppSQLite3.h"
 #include "tests/store/BerlinTime.h"
+#include "tests/support/BusyHolders.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -226,18 +227,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the deletion fails after one busy time-out, not one per statement, and every row stays.
 TEST(HistoryDeletion, BusyDatabaseFailsAfterOneWait) {
     constexpr int kWaitMs = 400;
-    const struct {
-        const char* what;
-        std::function<CppSQLite3Query(CppSQLite3DB&)> hold;
-    } cases[] = {
-        {"writer",
-         [](CppSQLite3DB& db) {
-             EXPECT_EQ(db.ExecuteCommand("begin immediate transaction;"), 0);
-             return CppSQLite3Query();
-         }},
-        {"reader", [](CppSQLite3DB& db) { return db.OpenQuery("select id from Messages"); }},
-    };
-    for (const auto& c : cases) {
+    for (const BusyHolder& c : BusyHolders()) {
         SCOPED_TRACE(c.what);
         DeletionFixture f(kNames);
         QString failure;

@@ -1,6 +1,11 @@
 #include "tests/single_entries/PageHarness.h"
 
+#include "store/CppSQLite3.h"
+#include "tests/support/BusyHolders.h"
+
+#include <QElapsedTimer>
 #include <QFile>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -169,6 +174,35 @@ TEST(Deletion, UnopenableDatabaseKeepsEveryRow) {
     EXPECT_FALSE(QFile::exists(f.db));
     ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
     EXPECT_TRUE(f.prompts.asked.back().text.startsWith("2 of 2"));
+}
+
+// Another program holds the file: a writer makes the transaction's start wait, a reader its commit. Either way
+// the deletion fails after one busy wait (not one per message), nothing goes, and the user is told.
+TEST(Deletion, BusyDatabaseFailsAfterOneWait) {
+    constexpr int kWaitMs = 300;
+    for (const BusyHolder& c : BusyHolders()) {
+        SCOPED_TRACE(c.what);
+        DeletionPage f;
+        f.page->busyTimeoutMs = kWaitMs;
+        f.Select({0, 2, 4, 6});
+        qint64 elapsedMs = 0;
+        {
+            CppSQLite3DB other;
+            other.Open(f.db);
+            CppSQLite3Query holding = c.hold(other);
+            QElapsedTimer clock;
+            clock.start();
+            f.Delete(PromptAnswer::Ok);
+            elapsedMs = clock.elapsed();
+        }
+        EXPECT_LT(elapsedMs, 3 * kWaitMs); // four messages, one wait
+        EXPECT_EQ(f.ShownIds(), f.ids);
+        f.ExpectDatabase(f.ids, {});
+        ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
+        const QString told = f.prompts.asked.back().text;
+        EXPECT_TRUE(told.startsWith("4 of 4 message(s) could not be deleted.\nSQLITE_BUSY[5]: database is locked"))
+            << told.toStdString();
+    }
 }
 
 } // namespace
