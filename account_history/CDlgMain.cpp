@@ -63,10 +63,9 @@ void CDlgMain::SetUpControls() {
                                                             ui->betweenRadio, ui->andLabel})
         FitText(control);
 
-    // Screen readers and UI automation find each control by the words a user sees beside it.
+    // Screen readers and UI automation find each control by the words a user sees beside it. The source caption
+    // and the folder label keep their texts as names, so the path is read; the form makes the caption its label.
     ui->sourceBox->setAccessibleName(ui->sourceBox->title());
-    ui->sourceCaption->setAccessibleName(ui->sourceCaption->text());
-    ui->dataFolderLabel->setAccessibleName(QStringLiteral("Data folder"));
     ui->browseButton->setAccessibleName(ui->browseButton->text());
     ui->browseIcon->setAccessibleName(QStringLiteral("Database file"));
     ui->browseHint->setAccessibleName(ui->browseHint->text());

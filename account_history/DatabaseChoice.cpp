@@ -36,7 +36,6 @@ void CDlgMain::OnBrowse() {
             owner = QStringLiteral("unknownowner");
         ui->dataFolderLabel->setText(path);
         ui->sourceCaption->setText(QStringLiteral("Database file:"));
-        ui->sourceCaption->setAccessibleName(ui->sourceCaption->text());
 
         ui->accountList->addItem(owner);
         const int position = ui->accountList->count() - 1;

@@ -131,7 +131,6 @@ void CDlgSingle::ShowCount(int count) {
 void CDlgSingle::ShowCount(int count, const QString& caption) {
     ShowCount(count);
     ui->countCaption->setText(caption);
-    ui->countText->setAccessibleName(caption);
 }
 
 namespace {

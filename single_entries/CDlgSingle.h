@@ -85,7 +85,7 @@ public:
     void OnExportAll();
     void ExportMessages(const ChosenMessages& chosen);
 
-    // Texts of the count and its caption, kept together with the count's accessible name.
+    // Texts of the count and its caption; the caption labels the count for screen readers, the number is its name.
     void ShowCount(int count, const QString& caption);
     void ShowCount(int count);
 

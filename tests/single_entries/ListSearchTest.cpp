@@ -230,7 +230,7 @@ TEST(Page, EnterAndEscapeStayOnThePage) {
     EXPECT_TRUE(escape.isAccepted());
     EXPECT_EQ(f.SearchBox()->accessibleName(), "Instant Search:");
     EXPECT_EQ(f.Child<QWidget>("previewBox")->accessibleName(), "Selected Chat Message:");
-    EXPECT_EQ(f.Child<QWidget>("countText")->accessibleName(), "Total Records:");
+    EXPECT_EQ(f.Child<QLabel>("countCaption")->buddy(), f.Child<QWidget>("countText"));
     EXPECT_EQ(f.List()->accessibleName(), "Messages");
 }
 
