@@ -15,14 +15,22 @@ QString QtFileDialogFilter(const QString& filter) {
         // Windows separates several patterns with ';', Qt with spaces.
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        const QString suffix = QLatin1Char('(') + patterns + QLatin1Char(')');
-        // Descriptions usually show their patterns already; Qt would show them twice.
-        if (description.endsWith(suffix))
-            qtFilters << description;
-        else
-            qtFilters << description + QLatin1Char(' ') + suffix;
+        // Qt applies the patterns in the last parentheses and, with the details hidden, shows what comes before
+        // them: the description exactly as given, even one that shows other patterns than those applied.
+        qtFilters << description + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return qtFilters.join(QStringLiteral(";;"));
+}
+
+void SetUpFileDialog(QFileDialog& dialog, const QString& filter, const QString& defaultExtension, bool save) {
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setNameFilter(QtFileDialogFilter(filter));
+    QString suffix = defaultExtension;
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
 }
 
 namespace {
@@ -80,13 +88,7 @@ PromptAnswer FromQtButton(int button, PromptButtons buttons) {
 
 QString AskFileName(QWidget* owner, const QString& filter, const QString& defaultExtension, bool save) {
     QFileDialog dialog(owner);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilter(QtFileDialogFilter(filter));
-    QString suffix = defaultExtension;
-    if (suffix.startsWith(QLatin1Char('.')))
-        suffix.remove(0, 1);
-    dialog.setDefaultSuffix(suffix);
+    SetUpFileDialog(dialog, filter, defaultExtension, save);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+class QFileDialog;
 class QWidget;
 
 // Message boxes and file dialogs. The program uses QtPrompts; tests script the answers with ScriptedPrompts.
@@ -32,6 +33,9 @@ public:
 
 // The filter of a file dialog, "Description|*.ext|Description|*.ext||", in Qt's "Description (*.ext);;…" form.
 QString QtFileDialogFilter(const QString& filter);
+
+// An open or save dialog that lists the filter's descriptions exactly as given and applies their patterns.
+void SetUpFileDialog(QFileDialog& dialog, const QString& filter, const QString& defaultExtension, bool save);
 
 // What a page asked, in order; answers come from the scripted queues
 // (empty queue: Cancel for OK/Cancel, No for Yes/No, OK for OK alone, an empty path for a file dialog).

@@ -44,7 +44,11 @@ TEST_P(ChosenDatabase, BecomesTheOnlyAccountNamedByItsOwner) {
 
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_EQ(f.prompts.asked[0].kind, ScriptedPrompts::Kind::Open);
+#ifdef Q_OS_WIN
     EXPECT_EQ(f.prompts.asked[0].filter, "Database File (*.db)|*.db|All Files (*.*)|*.*||");
+#else
+    EXPECT_EQ(f.prompts.asked[0].filter, "Database File (*.db)|*.db|All Files (*.*)|*||");
+#endif
     EXPECT_EQ(f.prompts.asked[0].defaultExtension, ".db");
     EXPECT_EQ(AccountEntries(page), QStringList({c.owner}));
     ASSERT_EQ(page.accountRecords.size(), 1u);
@@ -77,6 +81,33 @@ INSTANTIATE_TEST_SUITE_P(
         OwnerCase{"nothing_found", {}, {}, {}, "unknownowner"},
         OwnerCase{"unknown_owner_lists_every_author", {}, {"bob"}, {"bob"}, "unknownowner"}),
     [](const auto& info) { return std::string(info.param.label); });
+
+// The patterns the dialog applies under one description of a "Description|patterns|…||" filter.
+QStringList PatternsOf(const QString& filter, const QString& description) {
+    const QStringList parts = filter.split('|');
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        if (parts[i] == description)
+            return parts[i + 1].split(';');
+    return {};
+}
+
+TEST(DatabaseChoice, AllFilesListsABackupWithoutADot) {
+    PageFixture f;
+    const QString backup = f.appData.file("main_backup");
+    { FixtureDb(backup).AddMessage(Message("friend", "hi")); }
+    CDlgMain& page = f.Open();
+    f.prompts.paths = {backup};
+
+    page.OnBrowse();
+
+    ASSERT_EQ(f.prompts.asked.size(), 1u);
+    const QString& filter = f.prompts.asked[0].filter;
+    EXPECT_TRUE(QDir::match(PatternsOf(filter, "All Files (*.*)"), "main_backup")) << filter.toStdString();
+    EXPECT_TRUE(QDir::match(PatternsOf(filter, "All Files (*.*)"), "main.db"));
+    EXPECT_FALSE(QDir::match(PatternsOf(filter, "Database File (*.db)"), "main_backup"));
+    EXPECT_EQ(page.Form().sourceCaption->text(), "Database file:");
+    EXPECT_EQ(QDir::fromNativeSeparators(page.Form().dataFolderLabel->text()), backup);
+}
 
 struct PageState {
     QStringList accounts;

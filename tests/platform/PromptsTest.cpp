@@ -1,5 +1,8 @@
 #include "platform/Prompts.h"
 
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <gtest/gtest.h>
 
 TEST(ScriptedPrompts, RecordsEveryQuestionAndAnswersFromItsQueues) {
@@ -40,13 +43,35 @@ TEST(QtFileDialogFilter, ConvertsTheWindowsForm) {
         const char* windows;
         const char* qt;
     } cases[] = {
-        {"Database File (*.db)|*.db|All Files (*.*)|*.*||", "Database File (*.db);;All Files (*.*)"},
+        // The patterns follow each description in parentheses, also when the description shows them already.
+        {"Database File (*.db)|*.db|All Files (*.*)|*.*||", "Database File (*.db) (*.db);;All Files (*.*) (*.*)"},
         {"Text File (*.txt)|*.txt|CSV File (*.csv)|*.csv|HTML File (*.html)|*.html||",
-         "Text File (*.txt);;CSV File (*.csv);;HTML File (*.html)"},
-        // A description without its patterns gets them; several patterns are separated by spaces.
+         "Text File (*.txt) (*.txt);;CSV File (*.csv) (*.csv);;HTML File (*.html) (*.html)"},
+        {"All Files (*.*)|*||", "All Files (*.*) (*)"},
+        // Several patterns are separated by spaces.
         {"Pictures|*.png;*.jpg||", "Pictures (*.png *.jpg)"},
         {"", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(QtFileDialogFilter(QString::fromUtf8(c.windows)), QString::fromUtf8(c.qt)) << c.windows;
+}
+
+// The dialog shows each description as the program gives it and lists the files its patterns match: "All Files
+// (*.*)" over the pattern "*" also lists a file without a dot.
+TEST(FileDialog, ShowsTheDescriptionsAsGivenAndAppliesTheirPatterns) {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    SetUpFileDialog(dialog, "Database File (*.db)|*.db|All Files (*.*)|*||", ".db", false);
+    const auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 2);
+    EXPECT_EQ(types->itemText(0), "Database File (*.db)");
+    EXPECT_EQ(types->itemText(1), "All Files (*.*)");
+    EXPECT_EQ(dialog.defaultSuffix(), "db");
+
+    const auto* files = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->nameFilters(), QStringList{"*.db"});
+    dialog.selectNameFilter(dialog.nameFilters().at(1));
+    EXPECT_EQ(files->nameFilters(), QStringList{"*"});
 }
