@@ -5,9 +5,12 @@
 #include "platform/AppMessage.h"
 #include "platform/Prompts.h"
 #include "single_entries/Loader.h"
+#include "store/Dates.h"
 
 #include "ui_DlgSingle.h"
 
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -108,16 +111,32 @@ void CDlgSingle::keyPressEvent(QKeyEvent* e) {
     }
 }
 
+namespace {
+
+int DateColumnWidth(const QFontMetrics& metrics) {
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+        const QDateTime sample(QDate(2000, month, 28), QTime(20, 58, 58));
+        widest = std::max(widest, metrics.horizontalAdvance(FormatMessageDate(qint32(sample.toSecsSinceEpoch()))));
+    }
+    return widest + 2 * metrics.averageCharWidth() + 4; // the cell's margins
+}
+
+} // namespace
+
 bool CDlgSingle::OnInitDialog() {
     CListCtrlMessages* list = List();
     list->setShowGrid(true);
     // Display Name and To Contact are wider than first drawn, so that their captions and the sort mark fit in the
     // desktop's default font at the large-text size.
-    list->InsertColumn(0, QStringLiteral("Chat Message"), 364);
+    // The Date column takes the widest date of a year in the list's font, so no time of day is cut; the message
+    // column gives up what it takes.
+    const int dateWidth = std::max(129, DateColumnWidth(list->fontMetrics()));
+    list->InsertColumn(0, QStringLiteral("Chat Message"), 364 - (dateWidth - 129));
     list->InsertColumn(1, QStringLiteral("User Name"), 100);
     list->InsertColumn(2, QStringLiteral("Display Name"), 124);
     list->InsertColumn(3, QStringLiteral("To Contact(owner only)"), 184);
-    list->InsertColumn(4, QStringLiteral("Date"), 129);
+    list->InsertColumn(4, QStringLiteral("Date"), dateWidth);
     list->SetItemCount(int(records.size()));
     ShowCount(int(records.size()));
     filtered = 0;
