@@ -34,3 +34,10 @@ function(talvoro_test name)
     endif()
   endif()
 endfunction()
+
+if(WIN32)
+  # Every program lands in one folder: the tests find their helper program beside themselves.
+  set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  # Wide-character Win32 calls, no min/max macros over std::min/std::max, and the C library's localtime_r.
+  add_compile_definitions(UNICODE _UNICODE NOMINMAX _POSIX_THREAD_SAFE_FUNCTIONS)
+endif()

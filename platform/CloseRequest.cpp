@@ -6,54 +6,56 @@ const wchar_t kCloseMessageName[] = L"ihuumihuuuubuaaaa-{E485BD9C-1597-4dd1-8A07
 
 #ifdef _WIN32
 
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <windows.h>
 
 namespace {
 
-class CloseMessageFilter : public QAbstractNativeEventFilter {
-public:
-    CloseMessageFilter(CloseRequestListener* listener, UINT message) : listener(listener), message(message) {}
+const wchar_t kWindowClass[] = L"TalvoroCloseRequestWindow";
 
-    bool nativeEventFilter(const QByteArray& eventType, void* event, qintptr* result) override {
-        if (eventType != "windows_generic_MSG")
-            return false;
-        const MSG* msg = static_cast<const MSG*>(event);
-        if (msg->message != message)
-            return false;
-        if (result)
-            *result = 0;
+// A hidden top-level window of its own receives the broadcast message: Qt's own windows may not exist yet (or at
+// all, offscreen), and Qt's message window is message-only, which broadcasts never reach. Qt's event loop
+// dispatches the messages of every window of the thread, so this one is served like the rest.
+LRESULT CALLBACK CloseWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* listener = reinterpret_cast<CloseRequestListener*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    static const UINT closeMessage = RegisterWindowMessageW(kCloseMessageName);
+    if (listener && closeMessage != 0 && message == closeMessage) {
         emit listener->closeRequested();
-        return true;
+        return 0;
     }
-
-private:
-    CloseRequestListener* listener;
-    UINT message;
-};
+    return DefWindowProcW(window, message, wParam, lParam);
+}
 
 } // namespace
 
 struct CloseRequestListener::Private {
-    std::unique_ptr<CloseMessageFilter> filter;
+    HWND window = nullptr;
 };
 
 CloseRequestListener::CloseRequestListener(QObject* parent) : QObject(parent), d(new Private) {}
 
 CloseRequestListener::~CloseRequestListener() {
-    if (d->filter && QCoreApplication::instance())
-        QCoreApplication::instance()->removeNativeEventFilter(d->filter.get());
+    if (d->window)
+        DestroyWindow(d->window);
 }
 
 bool CloseRequestListener::Listen() {
-    if (d->filter)
+    if (d->window)
         return true;
-    const UINT message = RegisterWindowMessageW(kCloseMessageName);
-    if (message == 0 || !QCoreApplication::instance())
+    if (RegisterWindowMessageW(kCloseMessageName) == 0)
         return false;
-    d->filter = std::make_unique<CloseMessageFilter>(this, message);
-    QCoreApplication::instance()->installNativeEventFilter(d->filter.get());
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = CloseWindowProc;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kWindowClass;
+    if (!RegisterClassW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return false;
+    // Never shown; WS_POPUP without WS_VISIBLE keeps it off the screen and the task bar.
+    d->window =
+        CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
+    if (!d->window)
+        return false;
+    SetWindowLongPtrW(d->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     return true;
 }
 

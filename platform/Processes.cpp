@@ -2,8 +2,9 @@
 
 #ifdef _WIN32
 
-#include <psapi.h>
 #include <windows.h>
+
+#include <psapi.h> // needs windows.h first
 
 std::vector<qint64> ListProcessIds(bool* ok) {
     DWORD ids[1024];

@@ -1,6 +1,6 @@
 #include "single_entries/SearchClock.h"
 
-#include <ctime>
+#include <chrono>
 
 qint32 NowMsAt(qint64 secondsSince1970, int milliseconds) {
     qint64 seconds = secondsSince1970 % 1048576;
@@ -10,9 +10,10 @@ qint32 NowMsAt(qint64 secondsSince1970, int milliseconds) {
 }
 
 qint32 NowMs() {
-    timespec now{};
-    timespec_get(&now, TIME_UTC);
-    return NowMsAt(static_cast<qint64>(now.tv_sec), static_cast<int>(now.tv_nsec / 1000000));
+    // The system clock counts from 1970 everywhere (timespec_get is missing from the C library MinGW uses).
+    using namespace std::chrono;
+    const qint64 ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    return NowMsAt(ms / 1000, static_cast<int>(ms % 1000));
 }
 
 qint32 ElapsedMsBetween(qint32 start, qint32 now) {

@@ -2,6 +2,7 @@
 
 #include "account_history/CDlgMain.h"
 #include "platform/Prompts.h"
+#include "tests/support/AppDataOverride.h"
 #include "tests/support/TempDir.h"
 #include "tools/FixtureDb.h"
 #include "ui_DlgMain.h"
@@ -14,11 +15,9 @@
 // An application-data folder of its own for one test, and an Account History page built over it offscreen.
 struct PageFixture {
     TempDir appData;
+    AppDataOverride appDataOverride{appData.path()};
     ScriptedPrompts prompts;
     std::unique_ptr<CDlgMain> page;
-
-    PageFixture() { qputenv("APPDATA", appData.path().toUtf8()); }
-    ~PageFixture() { qunsetenv("APPDATA"); }
 
     CDlgMain& Open() {
         page = std::make_unique<CDlgMain>(prompts);

@@ -5,17 +5,21 @@
 #include "platform/CloseRequest.h"
 #include "platform/Prompts.h"
 #include "single_entries/CDlgSingle.h"
+#include "tests/support/AppDataOverride.h"
+#include "tests/support/Programs.h"
 #include "tests/support/TempDir.h"
 #include "tools/FixtureDb.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QListWidget>
-#include <QLocalSocket>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <QLocalSocket>
+#endif
 
 namespace {
 
@@ -30,17 +34,16 @@ template <class F> bool WaitFor(F condition) {
 // An empty application-data folder of its own, so that no real profile is read.
 struct WindowFixture {
     TempDir appData;
+    AppDataOverride appDataOverride{appData.path()};
     ScriptedPrompts prompts;
-    WindowFixture() { qputenv("APPDATA", appData.path().toUtf8()); }
-    ~WindowFixture() { qunsetenv("APPDATA"); }
 };
 
-// A process whose executable carries the given name: a copy of sleep.
+// A process whose executable carries the given name: a copy of a sleeping program.
 class NamedProcess {
 public:
     explicit NamedProcess(const QString& fileName) {
         const QString path = folder.file(fileName);
-        QFile::copy("/bin/sleep", path);
+        QFile::copy(SleepProgram(), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         process.start(path, {"120"});
         started = process.waitForStarted();
@@ -192,24 +195,33 @@ TEST(MainWindow, EnterDoesNothingAndEscClosesOnlyFromTheWindowsOwnControls) {
 
 TEST(MainWindow, CloseRequestFromAnotherProgramClosesTheWindow) {
     WindowFixture f;
+#ifndef _WIN32
     // A socket folder of its own, apart from any running instance.
     TempDir runtime;
     const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+#endif
     CQuenmarApp app;
     ASSERT_TRUE(app.InitInstance(f.prompts));
     app.MainWindow()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainWindow()));
 
+#ifdef _WIN32
+    // The registered message, broadcast by a separate process.
+    ASSERT_TRUE(BroadcastFromAnotherProcess(CloseRequestListener::ServerName()));
+#else
     QLocalSocket socket;
     socket.connectToServer(CloseRequestListener::ServerName());
     ASSERT_TRUE(socket.waitForConnected(5000));
+#endif
 
     EXPECT_TRUE(WaitFor([&] { return !app.MainWindow()->isVisible(); }));
+#ifndef _WIN32
     if (previousRuntime.isNull())
         qunsetenv("XDG_RUNTIME_DIR");
     else
         qputenv("XDG_RUNTIME_DIR", previousRuntime);
+#endif
 }
 
 } // namespace

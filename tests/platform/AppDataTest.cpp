@@ -1,6 +1,9 @@
 #include "platform/AppData.h"
+#include "tests/support/AppDataOverride.h"
+#include "tests/support/TempDir.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -51,5 +54,26 @@ TEST(ChatClientDataFolder, FollowsAppDataOrTheHomeFolder) {
         EnvOverride home("HOME", c.home);
         EXPECT_EQ(ChatClientDataFolder(), QString::fromUtf8(c.expected)) << (c.appData ? c.appData : "(unset)");
     }
+}
+#endif
+
+#ifdef _WIN32
+// The shell's roaming folder, whatever the environment says: the variable is only a copy of it.
+TEST(ChatClientDataFolder, IsTheShellsRoamingFolder) {
+    const QString roaming = QDir::toNativeSeparators(qEnvironmentVariable("APPDATA"));
+    ASSERT_FALSE(roaming.isEmpty());
+    EXPECT_TRUE(ChatClientDataFolder().endsWith(QStringLiteral("\\AppData\\Roaming\\Skype"), Qt::CaseInsensitive))
+        << qPrintable(ChatClientDataFolder());
+    EXPECT_EQ(ChatClientDataFolder().compare(roaming + QStringLiteral("\\Skype"), Qt::CaseInsensitive), 0);
+    EnvOverride appData("APPDATA", "C:\\elsewhere");
+    EXPECT_EQ(ChatClientDataFolder().compare(roaming + QStringLiteral("\\Skype"), Qt::CaseInsensitive), 0);
+}
+
+// A redirected roaming folder (as an administrator's folder redirection sets it) is followed.
+TEST(ChatClientDataFolder, FollowsARedirectedRoamingFolder) {
+    TempDir folder;
+    AppDataOverride redirect(folder.file(QStringLiteral("Roaming \u00e9t\u00e9")));
+    EXPECT_EQ(ChatClientDataFolder(),
+              QDir::toNativeSeparators(folder.file(QStringLiteral("Roaming \u00e9t\u00e9/Skype"))));
 }
 #endif

@@ -1,12 +1,14 @@
 #include "platform/CloseRequest.h"
+#include "tests/support/Programs.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
-#include <QLocalSocket>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <QLocalSocket>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -95,5 +97,24 @@ TEST_F(CloseRequestTest, ALiveListenerKeepsItsName) {
     ASSERT_TRUE(AskToClose());
     EXPECT_TRUE(firstSpy.wait(5000));
     EXPECT_EQ(secondSpy.count(), 0);
+}
+#endif
+
+#ifdef _WIN32
+// The registered message, broadcast by another process, reaches every listening instance; another message does not.
+TEST(CloseRequest, TheRegisteredMessageFromAnotherProcessAsksToClose) {
+    CloseRequestListener first;
+    CloseRequestListener second;
+    QSignalSpy firstSpy(&first, &CloseRequestListener::closeRequested);
+    QSignalSpy secondSpy(&second, &CloseRequestListener::closeRequested);
+    ASSERT_TRUE(first.Listen());
+    ASSERT_TRUE(second.Listen());
+
+    ASSERT_TRUE(BroadcastFromAnotherProcess(QStringLiteral("talvoro-test-some-other-message")));
+    QTest::qWait(500);
+    EXPECT_EQ(firstSpy.count(), 0);
+
+    ASSERT_TRUE(BroadcastFromAnotherProcess(CloseRequestListener::ServerName()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return firstSpy.count() == 1 && secondSpy.count() == 1; }, 10000));
 }
 #endif

@@ -1,4 +1,5 @@
 #include "platform/Processes.h"
+#include "tests/support/Programs.h"
 #include "tests/support/TempDir.h"
 
 #include <QFile>
@@ -6,13 +7,12 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-// A real process whose executable is a copy of sleep under the client's name.
+// A real process whose executable is a copy of a sleeping program under the client's name.
 TEST(Processes, NameTheExecutableOfARunningProcess) {
     for (const char* name : {"skype.exe", "SKYPE.EXE"}) {
         TempDir dir;
         const QString path = dir.file(QString::fromUtf8(name));
-        ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), path));
+        ASSERT_TRUE(QFile::copy(SleepProgram(), path));
         ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
         QProcess child;
@@ -36,4 +36,3 @@ TEST(Processes, UnreadableProcessHasNoName) {
     EXPECT_EQ(ProcessImageName(-5), QString());
     EXPECT_EQ(ProcessImageName(0x7ffffff0), QString());
 }
-#endif

@@ -6,6 +6,11 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM",
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+#ifdef _WIN32
+    // TZ holds a zone name meant for Wine's host side; the C library would misread it instead of following the
+    // system's zone.
+    qunsetenv("TZ");
+#endif
     std::setlocale(LC_ALL, "");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

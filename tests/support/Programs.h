@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#ifdef _WIN32
+#include <QCoreApplication>
+#endif
+
+// A program that sleeps for the seconds given as its one argument. A copy of it under another file name is a running
+// process of that name; on Windows it is the tests' own helper (built without DLLs, so a copy runs anywhere).
+inline QString SleepProgram() {
+#ifdef _WIN32
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/talvoro-test-helper.exe");
+#else
+    return QStringLiteral("/bin/sleep");
+#endif
+}
+
+#ifdef _WIN32
+// Runs the helper so that it broadcasts the registered window message of that name to every top-level window, as
+// another program asking Talvoro to close does; true when it did.
+bool BroadcastFromAnotherProcess(const QString& messageName);
+#endif
