@@ -1,11 +1,13 @@
 // Labels that show a value are read by their value, and labelled by the caption beside them.
 #include "tests/single_entries/PageHarness.h"
+#include "tests/support/AppDataOverride.h"
 #include "ui_DlgMain.h"
 #include "ui_DlgSingle.h"
 
 #include <QAccessible>
 #include <QDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -51,14 +53,14 @@ TEST(AccessibleValues, CountIsReadAsItsNumberLabelledByItsCaption) {
 
 TEST(AccessibleValues, DataFolderIsReadAsItsPathLabelledByItsCaption) {
     TempDir appData;
-    qputenv("APPDATA", appData.path().toUtf8());
+    std::optional<AppDataOverride> redirect(std::in_place, appData.path());
     { FixtureDb(MakeProfileDb(appData.path(), "someone")).AddMessage(Message("friend", "hello")); }
     const QString backup = appData.file("backup.db");
     { FixtureDb(backup).AddMessage(Message("friend", "hello")); }
     ScriptedPrompts prompts;
     CDlgMain page(prompts);
     page.OnInitDialog();
-    qunsetenv("APPDATA");
+    redirect.reset();
     QLabel* folder = page.Form().dataFolderLabel;
 
     EXPECT_EQ(NameOf(folder), QDir::toNativeSeparators(appData.file("Skype")));

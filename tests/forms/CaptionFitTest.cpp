@@ -6,6 +6,7 @@
 #include "platform/Prompts.h"
 #include "single_entries/CDlgSingle.h"
 #include "tests/forms/FormControls.h"
+#include "tests/support/AppDataOverride.h"
 #include "tests/support/TempDir.h"
 #include "tools/FixtureDb.h"
 
@@ -51,12 +52,12 @@ QStringList CaptionsOf(const QWidget* control, const QString& current) {
 // The main window over one account with one contact, its font set as the desktop gives it at the given scale.
 struct Window {
     TempDir appData;
+    AppDataOverride appDataOverride{appData.path()};
     ScriptedPrompts prompts;
     QFont applicationFont = QApplication::font();
     std::unique_ptr<CQuenmarDlg> dialog;
 
     explicit Window(qreal scale) {
-        qputenv("APPDATA", appData.path().toUtf8());
         const QString dbPath = MakeProfileDb(appData.path(), QStringLiteral("someone"));
         FixtureDb(dbPath).AddMessage({QStringLiteral("friend"), QStringLiteral("hello"), 1000});
         QApplication::setFont(QFont(kDesktopFamily, kDesktopPointSize));
@@ -69,7 +70,6 @@ struct Window {
     }
     ~Window() {
         dialog.reset();
-        qunsetenv("APPDATA");
         QApplication::setFont(applicationFont);
     }
 };

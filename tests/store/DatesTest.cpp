@@ -49,6 +49,7 @@ TEST(Dates, LocalDateTimeToSecondsAndBound) {
     EXPECT_TRUE(*gap == 1711848600 || *gap == 1711845000) << *gap;
 }
 
+#ifndef _WIN32
 // Sets TZ for one case and puts the zone of the whole program back afterwards.
 class ZoneForCase {
 public:
@@ -64,7 +65,12 @@ private:
 
 // The bounds the message times of whole days must meet, taken from the zone tables (`date +%s`): the times
 // of day of the fields do not count, both bounds are exclusive.
+#endif
+
 TEST(Dates, RangeCoversWholeLocalDays) {
+#ifdef _WIN32
+    GTEST_SKIP() << "switches zones by their tz database names, which the Windows C library does not read";
+#else
     struct Case {
         const char* what;
         const char* zone;
@@ -136,6 +142,7 @@ TEST(Dates, RangeCoversWholeLocalDays) {
         ASSERT_TRUE(range);
         EXPECT_EQ(range->low, 1730606399);
     }
+#endif
 }
 
 TEST(Dates, MessageTimeToLocalDateTime) {
