@@ -1,12 +1,24 @@
 // The tests' helper program on Windows, linked without DLLs so that a renamed copy runs from any folder.
 //   talvoro-test-helper <seconds>                   sleeps (a copy named like the chat client is "the client")
 //   talvoro-test-helper --broadcast <message name>  posts that registered message to every top-level window
-//   talvoro-test-helper --window <title> <seconds>  exit status 0 once a top-level window has that title
-//   talvoro-test-helper --no-window <title>         exit status 0 when no top-level window has that title
+//   talvoro-test-helper --window <title> <seconds>  exit status 0 once a visible top-level window has that title
+//   talvoro-test-helper --no-window <title>         exit status 0 when no visible top-level window has that title
 #include <windows.h>
 
 #include <cstdlib>
 #include <cstring>
+
+namespace {
+
+bool Shown(const char* title) {
+    for (HWND window = nullptr; (window = FindWindowExA(nullptr, window, nullptr, title));) {
+        if (IsWindowVisible(window))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--broadcast") == 0) {
@@ -15,14 +27,14 @@ int main(int argc, char** argv) {
     }
     if (argc == 4 && std::strcmp(argv[1], "--window") == 0) {
         for (int waited = 0; waited < std::atoi(argv[3]) * 10; ++waited) {
-            if (FindWindowA(nullptr, argv[2]))
+            if (Shown(argv[2]))
                 return 0;
             Sleep(100);
         }
         return 1;
     }
     if (argc == 3 && std::strcmp(argv[1], "--no-window") == 0)
-        return FindWindowA(nullptr, argv[2]) ? 1 : 0;
+        return Shown(argv[2]) ? 1 : 0;
     Sleep(static_cast<DWORD>(argc > 1 ? std::atoi(argv[1]) : 60) * 1000);
     return 0;
 }
