@@ -149,6 +149,9 @@ TEST(MessageExport, ExistingFileIsReplacedWhole) {
 // /dev/full opens and refuses every write: the failure comes back with its reason, whether it hits while rows
 // are still written or only at the final flush.
 TEST(MessageExport, WriteFailureIsReportedWithItsReason) {
+#ifdef _WIN32
+    GTEST_SKIP() << "/dev/full is a Linux device, and the Windows stand-in (a locked file) is not enforced by Wine";
+#endif
     if (!QFileInfo::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
     for (const int count : {0, 100000}) {

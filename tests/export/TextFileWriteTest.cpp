@@ -147,6 +147,9 @@ TEST(TextFileWrite, UnopenableFileLeavesTheWriterClosed) {
 
 // /dev/full accepts the open and refuses every write with "no space left".
 TEST(TextFileWrite, FailedFlushIsRaisedToTheCallerButNeverFromTheDestructor) {
+#ifdef _WIN32
+    GTEST_SKIP() << "/dev/full is a Linux device, and the Windows stand-in (a locked file) is not enforced by Wine";
+#endif
     if (!QFileInfo::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
     {

@@ -80,6 +80,9 @@ TEST(PageExport, SortedSearchResultReplacesAnExistingFile) {
 }
 
 TEST(PageExport, FailedWriteIsReported) {
+#ifdef _WIN32
+    GTEST_SKIP() << "/dev/full is a Linux device, and the Windows stand-in (a locked file) is not enforced by Wine";
+#endif
     if (!QFile::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
     ExportPage f;
