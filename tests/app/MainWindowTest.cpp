@@ -46,7 +46,7 @@ public:
         QFile::copy(SleepProgram(), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         process.start(path, {"120"});
-        started = process.waitForStarted();
+        started = process.waitForStarted() && WaitForProcessName(process.processId());
     }
     ~NamedProcess() {
         process.kill();

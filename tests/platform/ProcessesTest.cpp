@@ -19,6 +19,7 @@ TEST(Processes, NameTheExecutableOfARunningProcess) {
         child.start(path, {QStringLiteral("60")});
         ASSERT_TRUE(child.waitForStarted()) << name;
         const qint64 pid = child.processId();
+        ASSERT_TRUE(WaitForProcessName(pid)) << name;
 
         EXPECT_EQ(ProcessImageName(pid), QString::fromUtf8(name));
         bool ok = false;

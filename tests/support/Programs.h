@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/Processes.h"
+
+#include <QDeadlineTimer>
 #include <QString>
+#include <QThread>
 #ifdef _WIN32
 #include <QCoreApplication>
 #endif
@@ -13,6 +17,15 @@ inline QString SleepProgram() {
 #else
     return QStringLiteral("/bin/sleep");
 #endif
+}
+
+// A new process's executable name can be read once the system has loaded it: at once on Linux, a moment after the
+// start on Windows. True when it became readable in time.
+inline bool WaitForProcessName(qint64 pid) {
+    QDeadlineTimer deadline(10000);
+    while (ProcessImageName(pid).isEmpty() && !deadline.hasExpired())
+        QThread::msleep(20);
+    return !ProcessImageName(pid).isEmpty();
 }
 
 #ifdef _WIN32
