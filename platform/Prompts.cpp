@@ -130,9 +130,7 @@ PromptAnswer ScriptedPrompts::MessageBox(QWidget*, const QString& text, const QS
     question.caption = caption;
     question.buttons = buttons;
     question.icon = icon;
-    asked.push_back(question);
-    if (whileOpen)
-        whileOpen();
+    Open(question);
     if (!answers.empty()) {
         const PromptAnswer answer = answers.front();
         answers.pop_front();
@@ -150,16 +148,18 @@ PromptAnswer ScriptedPrompts::MessageBox(QWidget*, const QString& text, const QS
     return PromptAnswer::Ok;
 }
 
-QString ScriptedPrompts::OpenFileName(QWidget*, const QString& filter, const QString& defaultExtension) {
-    asked.push_back({Kind::Open, QString(), QString(), PromptButtons::Ok, PromptIcon::None, filter, defaultExtension});
+void ScriptedPrompts::Open(const Asked& question) {
+    asked.push_back(question);
     if (whileOpen)
         whileOpen();
+}
+
+QString ScriptedPrompts::OpenFileName(QWidget*, const QString& filter, const QString& defaultExtension) {
+    Open({Kind::Open, QString(), QString(), PromptButtons::Ok, PromptIcon::None, filter, defaultExtension});
     return TakePath(paths);
 }
 
 QString ScriptedPrompts::SaveFileName(QWidget*, const QString& filter, const QString& defaultExtension) {
-    asked.push_back({Kind::Save, QString(), QString(), PromptButtons::Ok, PromptIcon::None, filter, defaultExtension});
-    if (whileOpen)
-        whileOpen();
+    Open({Kind::Save, QString(), QString(), PromptButtons::Ok, PromptIcon::None, filter, defaultExtension});
     return TakePath(paths);
 }

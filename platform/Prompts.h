@@ -63,4 +63,8 @@ public:
                             PromptIcon icon) override;
     QString OpenFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) override;
     QString SaveFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) override;
+
+private:
+    // Records the question and lets whileOpen run, as a box or dialog would while open.
+    void Open(const Asked& question);
 };

@@ -113,6 +113,17 @@ void CDlgSingle::keyPressEvent(QKeyEvent* e) {
 
 namespace {
 
+class PromptHold {
+public:
+    explicit PromptHold(int& count) : count(count) { ++count; }
+    ~PromptHold() { --count; }
+    PromptHold(const PromptHold&) = delete;
+    PromptHold& operator=(const PromptHold&) = delete;
+
+private:
+    int& count;
+};
+
 int DateColumnWidth(const QFontMetrics& metrics) {
     int widest = 0;
     for (int month = 1; month <= 12; ++month) {
@@ -151,21 +162,6 @@ void CDlgSingle::ShowCount(int count, const QString& caption) {
     ShowCount(count);
     ui->countCaption->setText(caption);
 }
-
-namespace {
-
-class PromptHold {
-public:
-    explicit PromptHold(int& count) : count(count) { ++count; }
-    ~PromptHold() { --count; }
-    PromptHold(const PromptHold&) = delete;
-    PromptHold& operator=(const PromptHold&) = delete;
-
-private:
-    int& count;
-};
-
-} // namespace
 
 PromptAnswer CDlgSingle::Ask(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
                              PromptIcon icon) {

@@ -87,13 +87,9 @@ void CDlgSingle::DropShownAccount() {
     contactsByIndex.clear();
     contactIndexByName.clear();
     ++recordsGeneration;
-    List()->SetAllSelected(false);
-    List()->SetItemCount(0);
-    List()->ResetSortState();
-    List()->InvalidateAll();
     ui->previewBox->clear();
+    // The empty box's change handler empties the list, its selection and sort mark, and shows the count 0.
     EmptySearchBox();
-    ShowCount(0, QStringLiteral("Total Records:"));
 }
 
 void CDlgSingle::StartLoading(LoadSnapshot snapshot) {
