@@ -10,19 +10,8 @@
 #include <QFileInfo>
 #include <QSet>
 
-namespace {
-
-// "*.*" asks for a dot everywhere but on Windows, and would hide a copy saved as main_backup; the caption stays.
-#ifdef Q_OS_WIN
-const char* const kAllFilesPattern = "*.*";
-#else
-const char* const kAllFilesPattern = "*";
-#endif
-
-} // namespace
-
 void CDlgMain::OnBrowse() {
-    const QString filter = QStringLiteral("Database File (*.db)|*.db|All Files (*.*)|%1||").arg(kAllFilesPattern);
+    const QString filter = QStringLiteral("Database File (*.db)|*.db|All Files (*.*)|%1||").arg(AllFilesPattern());
     const QString chosen = prompts.OpenFileName(this, filter, QStringLiteral(".db"));
     if (chosen.isEmpty())
         return;

@@ -163,3 +163,11 @@ QString ScriptedPrompts::SaveFileName(QWidget*, const QString& filter, const QSt
     Open({Kind::Save, QString(), QString(), PromptButtons::Ok, PromptIcon::None, filter, defaultExtension});
     return TakePath(paths);
 }
+
+const char* AllFilesPattern() {
+#ifdef _WIN32
+    return "*.*";
+#else
+    return "*";
+#endif
+}

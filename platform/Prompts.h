@@ -34,6 +34,10 @@ public:
 // The filter of a file dialog, "Description|*.ext|Description|*.ext||", in Qt's "Description (*.ext);;…" form.
 QString QtFileDialogFilter(const QString& filter);
 
+// The pattern of an "All Files" choice: "*.*" matches every name on Windows only; elsewhere it would hide a name
+// without a dot, such as a copy saved as main_backup.
+const char* AllFilesPattern();
+
 // An open or save dialog that lists the filter's descriptions exactly as given and applies their patterns.
 void SetUpFileDialog(QFileDialog& dialog, const QString& filter, const QString& defaultExtension, bool save);
 

@@ -44,11 +44,8 @@ TEST_P(ChosenDatabase, BecomesTheOnlyAccountNamedByItsOwner) {
 
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_EQ(f.prompts.asked[0].kind, ScriptedPrompts::Kind::Open);
-#ifdef Q_OS_WIN
-    EXPECT_EQ(f.prompts.asked[0].filter, "Database File (*.db)|*.db|All Files (*.*)|*.*||");
-#else
-    EXPECT_EQ(f.prompts.asked[0].filter, "Database File (*.db)|*.db|All Files (*.*)|*||");
-#endif
+    EXPECT_EQ(f.prompts.asked[0].filter,
+              QStringLiteral("Database File (*.db)|*.db|All Files (*.*)|%1||").arg(AllFilesPattern()));
     EXPECT_EQ(f.prompts.asked[0].defaultExtension, ".db");
     EXPECT_EQ(AccountEntries(page), QStringList({c.owner}));
     ASSERT_EQ(page.accountRecords.size(), 1u);
