@@ -109,6 +109,23 @@ TEST_F(WrapperTest, ReadsRowsColumnByColumn) {
     EXPECT_TRUE(empty.AtEnd());
 }
 
+// Account folders carry the user's own name, in any script: the path reaches SQLite whole (UTF-16 on Windows), so
+// the existing file opens rather than a new empty one under a mangled name.
+TEST_F(WrapperTest, OpensADatabaseUnderANonAsciiPath) {
+    const QString folder = dir.file(QStringLiteral("K\u00f6nto \u4e2d\u6587 \U0001F600"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString moved = folder + "/main.db";
+    ASSERT_TRUE(QFile::rename(path, moved));
+    CppSQLite3DB db;
+    db.Open(moved);
+    EXPECT_EQ(db.OpenQuery("select count(*) from Messages").ColumnInt(0, -1), 3);
+    db.ExecuteCommand("delete from Messages where id = 1;");
+    EXPECT_EQ(db.OpenQuery("select count(*) from Messages").ColumnInt(0, -1), 2);
+    db.Close();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"main.db"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{}) << "nothing written beside it";
+}
+
 TEST_F(WrapperTest, FailuresCarryCodeAndText) {
     QFile junk(dir.file("notes.txt"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
