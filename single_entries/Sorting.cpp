@@ -1,5 +1,7 @@
 #include "single_entries/Sorting.h"
 
+#include "platform/SortKeys.h"
+
 #include <QCollator>
 #include <QStringView>
 #include <algorithm>
@@ -411,8 +413,10 @@ private:
     UCollator* collator;
 };
 
+#endif
+
 // The keys must order texts as QCollator does; checked on a few texts before they are trusted.
-bool KeysAgreeWithQt(const IcuKeyer& keyer, const QLocale& locale) {
+template <typename Keyer> bool KeysAgreeWithQt(const Keyer& keyer, const QLocale& locale) {
     QCollator qt(locale);
     qt.setCaseSensitivity(Qt::CaseInsensitive);
     const QString probes[] = {QStringLiteral("a"),   QStringLiteral("B"),  QStringLiteral("b"),
@@ -434,7 +438,27 @@ bool KeysAgreeWithQt(const IcuKeyer& keyer, const QLocale& locale) {
     }
     return true;
 }
-#endif
+
+// The system's collation keys, where Qt's collator compares with the system's collation (Windows).
+class SystemKeyer {
+public:
+    explicit SystemKeyer(const QLocale& locale) : keys(locale) {}
+    bool valid() const { return keys.valid(); }
+    uint32_t operator()(const QString& text, KeyArena& arena) const {
+        int room = int(text.size()) * 4 + 16;
+        for (;;) {
+            const int length = keys.Write(text, arena.Room(size_t(room)), room);
+            if (length < room) {
+                arena.Commit(size_t(length));
+                return uint32_t(length);
+            }
+            room = length;
+        }
+    }
+
+private:
+    SystemSortKeys keys;
+};
 
 std::vector<uint32_t> TextOrder(const Sequence& seq, bool descending, const QLocale& locale) {
     if (locale.language() == QLocale::C)
@@ -449,6 +473,8 @@ std::vector<uint32_t> TextOrder(const Sequence& seq, bool descending, const QLoc
             return KeyedTextOrder(seq, descending, [&] { return IcuKeyer(icu, locale); });
     }
 #endif
+    if (const SystemKeyer probe(locale); probe.valid() && KeysAgreeWithQt(probe, locale))
+        return KeyedTextOrder(seq, descending, [&] { return SystemKeyer(locale); });
     return CollatorTextOrder(seq, descending, locale);
 }
 
