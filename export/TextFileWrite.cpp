@@ -1,7 +1,8 @@
 #include "export/TextFileWrite.h"
 
+#include "platform/AnsiCodePage.h"
+
 #include <QFile>
-#include <QStringEncoder>
 #include <algorithm>
 
 TextFileError::TextFileError(const QString& reason) : std::runtime_error(reason.toStdString()) {}
@@ -168,29 +169,9 @@ void CTextFileWrite::PutUtf8(const char16_t* text, qsizetype length) {
 }
 
 void CTextFileWrite::PutAnsi(QStringView text) {
-    // Stateless: a high surrogate at the end of one Write is not held back for the next.
-    // The system locale's codec stands in for the system's default code page (codePage 0).
-    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError()) {
-        usedDefaultChar = true;
-        if (defaultChar != 0) {
-            // Encode again one character at a time so that only the unrepresentable ones are replaced.
-            bytes.clear();
-            for (qsizetype i = 0; i < text.size();) {
-                const qsizetype n =
-                    (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-                QStringEncoder single(QStringConverter::System, QStringConverter::Flag::Stateless);
-                const QByteArray part = single.encode(text.mid(i, n));
-                bytes += single.hasError() ? QByteArray(1, defaultChar) : part;
-                i += n;
-            }
-        }
-    }
-    const qsizetype zero = bytes.indexOf('\0');
-    const qsizetype length = zero < 0 ? bytes.size() : zero;
-    for (qsizetype i = 0; i < length; ++i)
-        PutByte(static_cast<unsigned char>(bytes[i]));
+    const QByteArray bytes = ToCodePage(text, codePage, defaultChar, usedDefaultChar);
+    for (const char byte : bytes)
+        PutByte(static_cast<unsigned char>(byte));
 }
 
 void CTextFileWrite::Flush() {

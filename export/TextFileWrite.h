@@ -39,7 +39,7 @@ protected:
     bool ownsFile = false;
     char buffer[kBufferSize];
     int bufferPos = -1;    // index of the last byte held, -1 when empty
-    unsigned codePage = 0; // 0: the system locale's codec
+    unsigned codePage = 0; // 0: the system's default ANSI code page
     char defaultChar = 0;
     bool usedDefaultChar = false;
 };

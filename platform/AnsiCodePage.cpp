@@ -1,0 +1,65 @@
+#include "platform/AnsiCodePage.h"
+
+#ifdef _WIN32
+#include <QString>
+#include <string>
+#include <windows.h>
+#else
+#include <QStringEncoder>
+#endif
+
+namespace {
+
+QByteArray UpToZero(QByteArray bytes) {
+    const qsizetype zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    return bytes;
+}
+
+} // namespace
+
+#ifdef _WIN32
+QByteArray ToCodePage(QStringView text, unsigned codePage, char defaultChar, bool& usedDefault) {
+    // The whole text with its terminator, no flags. UTF-8 and UTF-7 take no replacement character.
+    const UINT page = codePage == 0 ? CP_ACP : codePage;
+    const bool replaces = page != CP_UTF8 && page != CP_UTF7 && !(page == CP_ACP && GetACP() == CP_UTF8);
+    const char replacement[2] = {defaultChar, '\0'};
+    const LPCCH given = replaces && defaultChar != 0 ? replacement : nullptr;
+    const std::wstring wide = text.toString().toStdWString();
+    BOOL used = FALSE;
+    const int size =
+        WideCharToMultiByte(page, 0, wide.c_str(), int(wide.size()) + 1, nullptr, 0, given, replaces ? &used : nullptr);
+    if (size <= 0)
+        return {};
+    QByteArray bytes(size, Qt::Uninitialized);
+    if (WideCharToMultiByte(page, 0, wide.c_str(), int(wide.size()) + 1, bytes.data(), size, given,
+                            replaces ? &used : nullptr) <= 0)
+        return {};
+    if (used)
+        usedDefault = true;
+    return UpToZero(bytes);
+}
+#else
+QByteArray ToCodePage(QStringView text, unsigned, char defaultChar, bool& usedDefault) {
+    // Stateless: a high surrogate at the end of one text is not held back for the next.
+    QStringEncoder encoder(QStringConverter::System, QStringConverter::Flag::Stateless);
+    QByteArray bytes = encoder.encode(text);
+    if (encoder.hasError()) {
+        usedDefault = true;
+        if (defaultChar != 0) {
+            // Encode again one character at a time so that only the unrepresentable ones are replaced.
+            bytes.clear();
+            for (qsizetype i = 0; i < text.size();) {
+                const qsizetype n =
+                    (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+                QStringEncoder single(QStringConverter::System, QStringConverter::Flag::Stateless);
+                const QByteArray part = single.encode(text.mid(i, n));
+                bytes += single.hasError() ? QByteArray(1, defaultChar) : part;
+                i += n;
+            }
+        }
+    }
+    return UpToZero(bytes);
+}
+#endif
