@@ -51,8 +51,9 @@ void CDlgSingle::ExportMessages(const ChosenMessages& chosen) {
             },
             &errorText);
     }
-    // A file that cannot be opened is passed over in silence; a write that breaks off is not.
-    if (result == ExportResult::Failed)
+    // A file that cannot be opened (held by another program, a folder gone) is told like a write that breaks off:
+    // silence would read as a finished export.
+    if (result == ExportResult::Failed || result == ExportResult::NotOpened)
         Ask(this, QStringLiteral("The export failed.\n%1").arg(errorText), QStringLiteral("Talvoro"), PromptButtons::Ok,
             PromptIcon::Warning);
 }

@@ -2,8 +2,12 @@
 
 #include "store/Dates.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -95,5 +99,38 @@ TEST(PageExport, FailedWriteIsReported) {
     EXPECT_TRUE(f.prompts.asked.back().text.startsWith("The export failed."));
     EXPECT_EQ(f.Rows(), 4); // the page stays as it was
 }
+
+TEST(PageExport, FileThatCannotBeOpenedIsReported) {
+    ExportPage f;
+    f.Fill();
+    const QString path = f.dir.file("gone/export.txt");
+    f.ExportAll(path);
+    ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
+    EXPECT_TRUE(f.prompts.asked.back().text.startsWith("The export failed.\n"));
+    EXPECT_GT(f.prompts.asked.back().text.size(), QString("The export failed.\n").size()) << "with the reason";
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(f.Rows(), 4);
+}
+
+#ifdef _WIN32
+// What a Windows user meets instead of a full disk: the file is open in a program that shares it with no one (a
+// spreadsheet showing the last export). The export fails, says so, and the held file keeps its bytes.
+TEST(PageExport, FileHeldOpenByAnotherProgramIsReported) {
+    ExportPage f;
+    f.Fill();
+    const QString path = f.dir.file("held.csv");
+    HANDLE held = CreateFileW(reinterpret_cast<LPCWSTR>(QDir::toNativeSeparators(path).utf16()),
+                              GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(held, "kept", 4, &written, nullptr));
+    f.ExportAll(path);
+    CloseHandle(held);
+    ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
+    EXPECT_TRUE(f.prompts.asked.back().text.startsWith("The export failed."));
+    EXPECT_EQ(Read(path), "kept");
+    EXPECT_EQ(f.Rows(), 4);
+}
+#endif
 
 } // namespace
