@@ -99,7 +99,12 @@ TEST(DatabaseChoice, AllFilesListsABackupWithoutADot) {
 
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     const QString& filter = f.prompts.asked[0].filter;
+#ifdef _WIN32
+    // Windows' own dialog matches "*.*" against every name, with a dot or without.
+    EXPECT_EQ(PatternsOf(filter, "All Files (*.*)"), QStringList{"*.*"});
+#else
     EXPECT_TRUE(QDir::match(PatternsOf(filter, "All Files (*.*)"), "main_backup")) << filter.toStdString();
+#endif
     EXPECT_TRUE(QDir::match(PatternsOf(filter, "All Files (*.*)"), "main.db"));
     EXPECT_FALSE(QDir::match(PatternsOf(filter, "Database File (*.db)"), "main_backup"));
     EXPECT_EQ(page.Form().sourceCaption->text(), "Database file:");
