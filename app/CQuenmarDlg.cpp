@@ -23,11 +23,13 @@ CQuenmarDlg::CQuenmarDlg(Prompts& prompts, QWidget* parent)
     Q_INIT_RESOURCE(talvoro);
     appIcon = QIcon(QStringLiteral(":/icons/128.svg"));
     ui->setupUi(this);
-    // The forms are laid out for an 8-point sans serif of these metrics; the pages take the window's font.
+    // The forms are laid out for an 8-point sans serif of these metrics; the pages take the window's font. DejaVu
+    // Sans closes the list: where none of the others is installed (Wine without Windows' fonts) the font database
+    // would otherwise pick its first family, which may be a math font whose line height pushes text out of a field.
     QFont formFont = font();
     formFont.setFamilies({QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Arial"),
-                          QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"),
-                          QStringLiteral("Helvetica")});
+                          QStringLiteral("Liberation Sans"), QStringLiteral("Nimbus Sans"), QStringLiteral("Helvetica"),
+                          QStringLiteral("DejaVu Sans")});
     setFont(formFont);
     pageSwitcher = ui->pageSwitcher;
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
