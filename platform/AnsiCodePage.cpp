@@ -1,8 +1,6 @@
 #include "platform/AnsiCodePage.h"
 
 #ifdef _WIN32
-#include <QString>
-#include <string>
 #include <windows.h>
 #else
 #include <QStringEncoder>
@@ -21,20 +19,21 @@ QByteArray UpToZero(QByteArray bytes) {
 
 #ifdef _WIN32
 QByteArray ToCodePage(QStringView text, unsigned codePage, char defaultChar, bool& usedDefault) {
-    // The whole text with its terminator, no flags. UTF-8 and UTF-7 take no replacement character.
+    // No flags. The text is converted as it stands (no copy, no terminator): a zero character ends the bytes either
+    // way. UTF-8 and UTF-7 take no replacement character.
     const UINT page = codePage == 0 ? CP_ACP : codePage;
     const bool replaces = page != CP_UTF8 && page != CP_UTF7 && !(page == CP_ACP && GetACP() == CP_UTF8);
     const char replacement[2] = {defaultChar, '\0'};
-    const LPCCH given = replaces && defaultChar != 0 ? replacement : nullptr;
-    const std::wstring wide = text.toString().toStdWString();
     BOOL used = FALSE;
-    const int size =
-        WideCharToMultiByte(page, 0, wide.c_str(), int(wide.size()) + 1, nullptr, 0, given, replaces ? &used : nullptr);
+    const auto convert = [&](char* out, int room) {
+        return WideCharToMultiByte(page, 0, reinterpret_cast<const wchar_t*>(text.utf16()), int(text.size()), out, room,
+                                   replaces && defaultChar != 0 ? replacement : nullptr, replaces ? &used : nullptr);
+    };
+    const int size = text.isEmpty() ? 0 : convert(nullptr, 0);
     if (size <= 0)
         return {};
     QByteArray bytes(size, Qt::Uninitialized);
-    if (WideCharToMultiByte(page, 0, wide.c_str(), int(wide.size()) + 1, bytes.data(), size, given,
-                            replaces ? &used : nullptr) <= 0)
+    if (convert(bytes.data(), size) <= 0)
         return {};
     if (used)
         usedDefault = true;
