@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+// What a running job sees: its stop flag, and where it reports progress. Safe to use from the job's thread.
+class JobContext {
+public:
+    bool Stopped() const { return stop.load(std::memory_order_relaxed); }
+    // For CppSQLite3DB::StopWhen: a wait for a lock or a running statement ends once it turns true.
+    const std::atomic<bool>& StopFlag() const { return stop; }
+    // For CppSQLite3DB::ReportWaitingTo: true while the job waits for a file another program holds.
+    std::atomic<bool>& WaitingFlag() { return waiting; }
+    // done of total units so far (total 0: unknown).
+    void Progress(qint64 doneUnits, qint64 totalUnits) {
+        total.store(totalUnits, std::memory_order_relaxed);
+        done.store(doneUnits, std::memory_order_relaxed);
+    }
+
+private:
+    friend class JobRunner;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> waiting{false};
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+};
+
+// Runs one long job at a time on a thread of its own, so the interface thread only shows and asks. The job gets a
+// snapshot of what it works on and never touches a widget; its result reaches the interface thread through
+// `finished`, which runs there once the job's thread has ended (joined), whether it completed or was stopped.
+class JobRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit JobRunner(QObject* parent = nullptr);
+    ~JobRunner() override; // stops a running job and waits for it; `finished` is not called then
+
+    // Starts work on a new thread; false (nothing started) while another job runs. finished(stopped) runs on the
+    // runner's thread after work has returned; stopped tells whether Cancel was asked before it returned.
+    bool Start(const QString& description, std::function<void(JobContext&)> work,
+               std::function<void(bool stopped)> finished);
+    bool Running() const { return running; }
+    // The description given to Start, e.g. "Deleting 230,483 messages…".
+    QString Description() const { return description; }
+
+    // Asks the running job to stop; returns at once. finished still runs, with stopped true.
+    void Cancel();
+    // Asks the job to stop and waits for its thread; then runs finished (stopped true) at once, for a window that
+    // closes.
+    void CancelAndWait();
+    // Waits for the job's thread without stopping it and runs finished; for tests and the benchmark.
+    void Wait();
+
+    // What the progress window shows; read on the runner's thread.
+    qint64 DoneUnits() const;
+    qint64 TotalUnits() const;
+    bool Waiting() const;
+    bool CancelAsked() const;
+    // Milliseconds since the running job started.
+    qint64 ElapsedMs() const;
+
+signals:
+    void started();
+    // After finished has run.
+    void ended();
+
+private:
+    void Finish();
+
+    std::thread thread;
+    std::unique_ptr<JobContext> context;
+    std::function<void(bool)> finishedHandler;
+    QString description;
+    bool running = false;
+    qint64 startedAtMs = 0;
+};
