@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <functional>
 
 // The file types the export writes, chosen by the file name's extension.
@@ -27,10 +28,21 @@ enum class ExportResult {
     Written,   // the whole file is written and closed
     NoFormat,  // format None: nothing written, no file created
     NotOpened, // the file could not be created or opened: nothing written
-    Failed     // a write failed part-way; the file is closed and holds what was written before
+    Failed,    // a write failed part-way, or the finished file could not take the target's place
+    Cancelled  // stopped on request
 };
 
-// Creates (or truncates) path as UTF-8 and writes the rows 0 .. count-1 that rowAt fills in, one at a time.
-// errorText (may be null) gets the system's reason for every result but Written.
+// How a long export is watched: once *stop turns true it ends, and progress(rows written) is called every few
+// hundred rows. Both may be left empty.
+struct ExportWatch {
+    const std::atomic<bool>* stop = nullptr;
+    std::function<void(int rowsWritten)> progress;
+};
+
+// Writes path as UTF-8 with the rows 0 .. count-1 that rowAt fills in, one at a time. The rows go to a new file
+// beside path, which takes path's place only once it is complete: an export that fails or is cancelled leaves no
+// partial file, and an existing file as it was. (A path that is not a regular file, such as a device, is written
+// directly.) errorText (may be null) gets the system's reason for every result but Written and Cancelled.
 ExportResult WriteExport(const QString& path, ExportFormat format, int count,
-                         const std::function<void(int index, ExportRow& row)>& rowAt, QString* errorText);
+                         const std::function<void(int index, ExportRow& row)>& rowAt, QString* errorText,
+                         const ExportWatch& watch = {});

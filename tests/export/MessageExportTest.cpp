@@ -2,7 +2,10 @@
 #include "tests/export/FileBytes.h"
 #include "tests/support/TempDir.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -144,6 +147,36 @@ TEST(MessageExport, ExistingFileIsReplacedWhole) {
                   path, ExportFormat::Text, 1, [&](int, ExportRow& r) { r = row; }, nullptr),
               ExportResult::Written);
     EXPECT_EQ(FileBytes(path), kBom + "d - Bob - hi\r\n");
+}
+
+// Stopped half-way, or failing, an export leaves the folder as it was: no partial file, an existing one untouched.
+TEST(MessageExport, StoppedExportLeavesNoPartialFileAndTheOldOneWhole) {
+    TempDir dir;
+    const QString existing = dir.file("old.csv");
+    {
+        QFile old(existing);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("kept");
+    }
+    for (const QString& path : {existing, dir.file("new.csv")}) {
+        std::atomic<bool> stop{false};
+        ExportWatch watch;
+        watch.stop = &stop;
+        int reported = 0;
+        watch.progress = [&](int written) { reported = written; };
+        const ExportResult result = WriteExport(
+            path, ExportFormat::Csv, 100000,
+            [&](int i, ExportRow& row) {
+                row.body = QStringLiteral("message %1").arg(i);
+                if (i == 5000)
+                    stop = true;
+            },
+            nullptr, watch);
+        EXPECT_EQ(result, ExportResult::Cancelled);
+        EXPECT_GE(reported, 4096);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.csv"});
+    }
+    EXPECT_EQ(FileBytes(existing), "kept");
 }
 
 // /dev/full opens and refuses every write: the failure comes back with its reason, whether it hits while rows
