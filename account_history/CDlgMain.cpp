@@ -1,5 +1,6 @@
 #include "account_history/CDlgMain.h"
 
+#include "controls/ProgressWindow.h"
 #include "platform/Homepage.h"
 #include "platform/Prompts.h"
 #include "ui_DlgMain.h"
@@ -42,10 +43,13 @@ CDlgMain::CDlgMain(Prompts& prompts, QWidget* parent)
     Q_INIT_RESOURCE(talvoro);
     ui->setupUi(this);
     SetUpControls();
+    progress = new ProgressWindow(jobs, this);
     WireHandlers();
 }
 
-CDlgMain::~CDlgMain() = default;
+CDlgMain::~CDlgMain() {
+    StopWork();
+}
 
 void CDlgMain::SetUpControls() {
     ui->browseIcon->setPixmap(QIcon(QStringLiteral(":/icons/157.svg")).pixmap(ui->browseIcon->size()));

@@ -1,16 +1,21 @@
 #pragma once
 
 #include "account_history/Records.h"
+#include "platform/JobRunner.h"
+#include "store/CppSQLite3DB.h"
+#include "store/Dates.h"
 
 #include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
-class CppSQLite3DB;
 class Prompts;
+class ProgressWindow;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -57,6 +62,17 @@ public:
     void OnHomepage();
     void OnPageMouseMove();
 
+    // Long work (counting and deleting a history) runs as a job off the interface thread.
+    bool IsBusy() const { return jobs.Running(); }
+    JobRunner& Jobs() { return jobs; }
+    ProgressWindow* Progress() const { return progress; }
+    // Stops the job (a deletion rolls back) and waits for it: the window is closing.
+    void StopWork();
+    // Waits until no job runs, handling its completion; false after timeoutMs.
+    bool WaitIdle(int timeoutMs = 600000);
+    // How long a deletion waits for a database another program holds.
+    void SetBusyTimeout(int ms) { busyTimeoutMs = ms; }
+
     // The page's form, for tests and the main window (controls named by role).
     Ui::DlgMain& Form() { return *ui; }
 
@@ -81,9 +97,18 @@ private:
     bool AddProfile(const QString& dataFolder, const QString& folderName, const QString& databasePath);
     void SetUpControls();
     void WireHandlers();
+    bool StartJob(const QString& description, std::function<void(JobContext&)> work,
+                  std::function<void(bool stopped)> finished);
+    void EnableControls(bool enable);
+    void RunHistoryDeletion(const QString& path, const QString& name, const std::optional<DateRange>& bounds,
+                            bool between, const QString& what);
 
     Prompts& prompts;
     std::unique_ptr<Ui::DlgMain> ui;
     QString homepageAddress;
     QDateTime createdAt;
+    JobRunner jobs;
+    ProgressWindow* progress = nullptr;
+    int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs;
+    bool stopping = false;
 };

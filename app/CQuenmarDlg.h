@@ -42,6 +42,7 @@ public:
     QIcon appIcon;
 
 protected:
+    void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

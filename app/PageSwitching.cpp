@@ -13,8 +13,8 @@ void CQuenmarDlg::ShowPage(int index) {
         return;
 
     if (index == 0) {
-        // The Single Entries page's records must not change under a running load or deletion.
-        if (singleEntriesPage->loading) {
+        // The Single Entries page's messages must not change under a running load or job.
+        if (singleEntriesPage->IsBusy()) {
             currentPage = 1;
             MarkSwitcherItem(1);
             return;
@@ -22,6 +22,12 @@ void CQuenmarDlg::ShowPage(int index) {
         singleEntriesPage->hide();
         accountHistoryPage->show();
     } else if (index == 1) {
+        // Nor may the account choice change under a running deletion on the Account History page.
+        if (accountHistoryPage->IsBusy()) {
+            currentPage = 0;
+            MarkSwitcherItem(0);
+            return;
+        }
         accountHistoryPage->hide();
         singleEntriesPage->show();
         singleEntriesPage->ShowAccount(accountHistoryPage);
@@ -50,4 +56,13 @@ void CQuenmarDlg::OnSwitcherClick() {
 void CQuenmarDlg::MarkSwitcherItem(int index) {
     pageSwitcher->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     pageSwitcher->viewport()->update();
+}
+
+void CQuenmarDlg::done(int result) {
+    // Closing ends the pages' work first: a deletion under way rolls back, and no job reports to a page that is gone.
+    if (singleEntriesPage)
+        singleEntriesPage->StopWork();
+    if (accountHistoryPage)
+        accountHistoryPage->StopWork();
+    QDialog::done(result);
 }

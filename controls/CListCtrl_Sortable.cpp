@@ -126,6 +126,26 @@ int CListCtrl_Sortable::GetNextSelected(int after) const {
     return best;
 }
 
+void CListCtrl_Sortable::SetSelectedRanges(const std::vector<std::pair<int, int>>& ranges) {
+    QItemSelectionModel* selection = selectionModel();
+    // Cleared first, then selected into an empty model: comparing an old and a new selection of many ranges
+    // costs the product of their sizes.
+    selection->clearSelection();
+    const int rows = listModel->rowCount();
+    const int lastColumn = listModel->columnCount() - 1;
+    if (lastColumn < 0)
+        return;
+    QItemSelection wanted;
+    wanted.reserve(qsizetype(ranges.size()));
+    for (const auto& [first, last] : ranges) {
+        if (first < 0 || last >= rows || first > last)
+            continue;
+        wanted.append(QItemSelectionRange(listModel->index(first, 0), listModel->index(last, lastColumn)));
+    }
+    if (!wanted.isEmpty())
+        selection->select(wanted, QItemSelectionModel::Select);
+}
+
 std::vector<int> CListCtrl_Sortable::SelectedRows() const {
     const auto intervals = SelectedIntervals(selectionModel()->selection());
     size_t total = 0;
@@ -149,6 +169,16 @@ void CListCtrl_Sortable::ResetSortState() {
     sortDescending = true;
     sortColumn = -1;
     ShowSortMark(-1, true);
+}
+
+void CListCtrl_Sortable::SetSortState(int column, bool descending) {
+    if (column < 0) {
+        ResetSortState();
+        return;
+    }
+    sortColumn = column;
+    sortDescending = descending;
+    ShowSortMark(column, descending);
 }
 
 void CListCtrl_Sortable::ShowSortMark(int column, bool descending) {

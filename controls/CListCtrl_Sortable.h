@@ -35,6 +35,8 @@ public:
     int GetNextSelected(int after) const;
     // Ascending, each row once.
     std::vector<int> SelectedRows() const;
+    // Replaces the selection with these rows, each pair an inclusive range, ascending and apart.
+    void SetSelectedRanges(const std::vector<std::pair<int, int>>& ranges);
     // The row under a point of the viewport, -1 when none.
     int HitTest(const QPoint& viewportPos) const;
 
@@ -42,6 +44,9 @@ public:
     void ResetSortState();
     // The mark on header item `column` (none for -1), removed from every other item.
     void ShowSortMark(int column, bool descending);
+    // The sort state and mark of a sort that is in force (none for -1): a request that was not carried out
+    // leaves them as before it.
+    void SetSortState(int column, bool descending);
     bool IsVisualStyleActive() const { return true; }
 
     // A header click asks for a sort; true when it was taken (the mark then follows the request).

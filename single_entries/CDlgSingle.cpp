@@ -2,6 +2,7 @@
 
 #include "controls/CListCtrlMessages.h"
 #include "controls/CMyEdit.h"
+#include "controls/ProgressWindow.h"
 #include "platform/AppMessage.h"
 #include "platform/Prompts.h"
 #include "single_entries/Loader.h"
@@ -11,6 +12,7 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -22,6 +24,7 @@ CDlgSingle::CDlgSingle(Prompts& prompts, QWidget* parent)
     ui->setupUi(this);
     setFixedSize(size());
     FitCaptions();
+    progress = new ProgressWindow(jobs, this);
     WireMessageMap();
 }
 
@@ -46,8 +49,8 @@ void CDlgSingle::FitCaptions() {
 }
 
 CDlgSingle::~CDlgSingle() {
-    // A running loader posts to this page: stop it and wait, so nothing reaches a page that is gone.
-    StopLoader();
+    // A running loader or job reports to this page: stop them and wait, so nothing reaches a page that is gone.
+    StopWork();
 }
 
 CListCtrlMessages* CDlgSingle::List() const {
@@ -65,6 +68,8 @@ void CDlgSingle::WireMessageMap() {
     connect(ui->exportSelectedButton, &QPushButton::clicked, this, &CDlgSingle::OnExportSelected); // 1044
     connect(ui->exportAllButton, &QPushButton::clicked, this, &CDlgSingle::OnExportAll);           // 1045
     // IDOK, IDCANCEL: keyPressEvent swallows Enter and Esc.
+    // The user's selection is kept by message in the set.
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CDlgSingle::OnListSelectionChanged);
     list->SetMessageTarget(this);
     ui->searchBox->SetMessageTarget(this);
     auto handler = [this](long (CDlgSingle::*method)(quintptr, qintptr)) {
@@ -148,9 +153,8 @@ bool CDlgSingle::OnInitDialog() {
     list->InsertColumn(2, QStringLiteral("Display Name"), 124);
     list->InsertColumn(3, QStringLiteral("To Contact(owner only)"), 184);
     list->InsertColumn(4, QStringLiteral("Date"), dateWidth);
-    list->SetItemCount(int(records.size()));
-    ShowCount(int(records.size()));
-    filtered = 0;
+    list->SetItemCount(messages.RowCount());
+    ShowCount(messages.RowCount());
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/JobRunner.h"
 #include "platform/Prompts.h"
-#include "single_entries/MessageData.h"
+#include "single_entries/MessageSet.h"
 #include "store/CppSQLite3DB.h"
 
 #include <QPoint>
@@ -16,6 +17,8 @@
 
 class CDlgMain;
 class CListCtrlMessages;
+class ProgressWindow;
+class QItemSelection;
 struct LoadResult;
 struct LoadSnapshot;
 struct LvDispInfo;
@@ -25,7 +28,9 @@ class DlgSingle;
 }
 
 // The Single Entries page: every message of one account in a virtual list, with sorting, instant search,
-// selection, preview, deletion and export. Handlers are public so that tests and the benchmark drive them.
+// selection, preview, deletion and export. A thin widget over its message set: the handlers turn events into calls
+// on the set, and long work (deletion, export, large sorts and searches) runs as jobs off the interface thread.
+// Handlers are public so that tests and the benchmark drive them.
 class CDlgSingle : public QWidget {
     Q_OBJECT
 public:
@@ -36,11 +41,7 @@ public:
     // Hand-over from the main window each time the page is shown; reloads only when something changed.
     void ShowAccount(CDlgMain* accountPage);
 
-    // Loading (Loader.cpp).
-    void StartLoading(LoadSnapshot snapshot);
-    static void LoaderThread(CDlgSingle* page, LoadSnapshot snapshot);
-    // Posts a message from the loader thread (see loaderPosts).
-    void PostFromLoader(int msg, quintptr wParam, qintptr lParam);
+    // Loading (PageLoading.cpp).
     long OnLoadProgress(quintptr wParam, qintptr lParam);
     long OnLoadDone(quintptr wParam, qintptr lParam);
 
@@ -48,15 +49,6 @@ public:
     void OnGetDispInfo(LvDispInfo& info);
     long OnSortColumn(quintptr column, qintptr direction);
     const MessageData& RecordOfRow(int row) const;
-    int PositionOfRow(int row) const;
-    // The messages a button press works on, taken from rows before anything can change what a row names.
-    struct ChosenMessages {
-        std::vector<int> positions; // in records
-        std::vector<qint64> ids;
-        unsigned generation = 0; // recordsGeneration when taken
-    };
-    ChosenMessages ChooseRows(const std::vector<int>& rows) const;
-    QString CellText(const MessageData& record, int column) const;
 
     // Instant search (Search.cpp).
     void OnSearchChange();
@@ -70,52 +62,31 @@ public:
     void RefreshPreview();
     void OnListActivate(int row);
     void OnDeleteSelected();
-    struct DeletionOutcome {
-        std::vector<int> deleted; // indexes into the ids given whose deletion was committed, ascending
-        int failed = 0;           // messages still in the database
-        QString errorText;        // the first error the database gave
-    };
-    // The database part: one connection, one transaction, one prepared statement reused.
-    DeletionOutcome DeleteFromDatabase(const std::vector<qint64>& ids);
-    // The in-memory part: one stable pass over records, viewIndex shortened to match.
-    void RemoveRecords(std::vector<int> positions);
 
     // Export (PageExport.cpp).
     void OnExportSelected();
     void OnExportAll();
-    void ExportMessages(const ChosenMessages& chosen);
 
-    // Texts of the count and its caption; the caption labels the count for screen readers, the number is its name.
-    void ShowCount(int count, const QString& caption);
-    void ShowCount(int count);
+    // What the page holds and does, for the main window, tests and the benchmark.
+    const MessageSet& Messages() const { return messages; }
+    bool IsLoading() const { return loading; }
+    // A load or a job runs: the account choice must not change and the page must not be left.
+    bool IsBusy() const;
+    JobRunner& Jobs() { return jobs; }
+    ProgressWindow* Progress() const { return progress; }
+    // Stops the load and the job (a deletion rolls back) and waits for them: the window is closing.
+    void StopWork();
+    // Waits until no load and no job runs, handling their completions; false after timeoutMs.
+    bool WaitIdle(int timeoutMs = 600000);
+    bool SearchPending() const { return searchTimerId != 0; }
+    // How long a deletion waits for a database another program holds.
+    void SetBusyTimeout(int ms) { busyTimeoutMs = ms; }
+    // Sorts and delayed searches of more rows than this run as jobs; smaller ones at once.
+    void SetBackgroundRows(int rows) { backgroundRows = rows; }
+    const QString& DatabasePath() const { return databasePath; }
 
     Ui::DlgSingle& Form() { return *ui; }
     CListCtrlMessages* List() const;
-
-    // Page state.
-    CDlgMain* accountPage = nullptr;
-    QString databasePath;
-    QString accountName;
-    int accountIndex = -1;
-    std::vector<MessageData> records;
-    std::vector<int> viewIndex;
-    ContactIndexByName contactIndexByName;
-    ContactCache contactsByIndex;
-    int filtered = 0;
-    int loading = 0;
-    int lastLoadFiltered = 0;
-    qint64 lastFrom = 0;
-    qint64 lastTo = 0;
-    qint32 searchStartMs = 0;
-    int searchTimerId = 0;
-    // Counts changes of records (a load handed over or done, a deletion): positions taken before stay valid only
-    // while it holds still.
-    unsigned recordsGeneration = 0;
-    // How long a deletion waits for a database another program holds.
-    int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs;
-    // Above zero while a message box or file dialog is open: the delayed search waits, so no row changes meaning
-    // under a question about it.
-    int promptsOpen = 0;
 
     // Above this many records the search waits for a pause in typing.
     static constexpr int kInstantSearchLimit = 100000;
@@ -131,9 +102,41 @@ private:
     void WireMessageMap();
     void FitCaptions();
     void EmptySearchBox();
+    // Texts of the count and its caption; the caption labels the count for screen readers, the number is its name.
+    void ShowCount(int count, const QString& caption);
+    void ShowCount(int count);
+    // The list after its rows changed meaning: row count, the selected messages highlighted where they now are,
+    // repaint.
+    void ShowRows();
+    void ShowSelection();
+    void OnListSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+
+    // Loading.
+    void StartLoading(LoadSnapshot snapshot);
+    static void LoaderThread(CDlgSingle* page, LoadSnapshot snapshot);
+    void PostFromLoader(int msg, quintptr wParam, qintptr lParam);
     void StopLoader();
-    // Ends a load that cannot be shown: an empty list, and nothing kept that would stop the next switch retrying.
     void DropShownAccount();
+
+    // Searching: a search text the delayed mode has not run yet is run now, so a button acts on the rows that
+    // match what the box says.
+    void ApplyPendingSearch();
+    void ShowSearchResult();
+    void StartSearchJob(const QString& text);
+
+    // Jobs: the controls that would change what a job works on are disabled while it runs. A search leaves the
+    // search box to the user: typing on cancels it.
+    enum class JobKind { Changes, Search };
+    bool StartJob(const QString& description, std::function<void(JobContext&)> work,
+                  std::function<void(bool stopped)> finished, JobKind kind = JobKind::Changes);
+    void EnableControls(bool enable, JobKind kind);
+    // The number as the user's locale writes it.
+    static QString Count(qint64 number);
+
+    // Deletion and export.
+    void FinishDeletion(const MessageSet::Chosen& chosen, int outcome, const QString& errorText);
+    void ExportChosen(const MessageSet::Chosen& chosen);
+
     // The page's prompts, holding the delayed search while they are open.
     PromptAnswer Ask(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
                      PromptIcon icon);
@@ -142,13 +145,37 @@ private:
     Prompts& prompts;
     std::unique_ptr<Ui::DlgSingle> ui;
     std::unordered_map<int, std::function<long(quintptr, qintptr)>> appMessages;
+    MessageSet messages;
+    JobRunner jobs;
+    ProgressWindow* progress = nullptr;
+
+    // The account shown and the choice it was loaded with.
+    CDlgMain* accountPage = nullptr;
+    QString databasePath;
+    QString accountName;
+    int accountIndex = -1;
+    bool lastLoadFiltered = false;
+    qint64 lastFrom = 0;
+    qint64 lastTo = 0;
+
+    bool loading = false;
+    qint32 searchStartMs = 0;
+    int searchTimerId = 0;
+    int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs;
+    int backgroundRows = kInstantSearchLimit;
+    // Above zero while a message box or file dialog is open: the delayed search waits, so no row changes meaning
+    // under a question about it.
+    int promptsOpen = 0;
+    // Set while the page itself puts the set's selection into the list, so that echo is not taken as the user's.
+    bool showingSelection = false;
+    bool searchJobRunning = false;
+    // Set once the page stops its work for good: jobs that end then report nothing.
+    bool stopping = false;
 
     // The loader thread of the running load; it publishes its result here before posting completion.
     std::thread loaderThread;
     std::atomic<bool> stopLoading{false};
     std::atomic<LoadResult*> loadResult{nullptr};
-
-public:
     // Counts the loader's posts; an acquire of it orders the loader's event before whoever reads it.
     std::atomic<unsigned> loaderPosts{0};
 };

@@ -8,6 +8,7 @@
 #include <QStringView>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <vector>
 
 // What a load needs, copied on the interface thread at the hand-over: the loader reads nothing else.
@@ -19,9 +20,9 @@ struct LoadSnapshot {
     qint32 startBound = 0; // both strict
     qint32 endBound = 0;
     std::vector<Contacts> contacts; // the account page's contactRecords
-    // The last load's records: the loader frees them before it reads, so the window is not held up by a million
-    // texts going away and the new load reuses their memory.
-    std::vector<MessageData> previousRecords;
+    // The last load's records: the loader frees them before it reads (unless a job still holds them), so the window
+    // is not held up by a million texts going away and the new load reuses their memory.
+    std::shared_ptr<const std::vector<MessageData>> previousRecords;
 };
 
 // What a load produces; handed to the page with the completion message.
@@ -31,6 +32,7 @@ struct LoadResult {
     ContactIndexByName contactIndexByName;
     ContactCache contactsByIndex;
     bool failed = false; // the database could not be read (completely)
+    bool outOfMemory = false;
     QString errorText;
 };
 

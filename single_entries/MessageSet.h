@@ -51,6 +51,9 @@ public:
     const ContactData* Contact(qint32 index) const; // null for -1 or an index not in the cache
     const ContactCache& ContactsCache() const { return *contacts; }
     const ContactIndexByName& ContactIndex() const { return contactIndexByName; }
+    // Shared, for a job that reads the messages while the set stays usable.
+    RecordsPtr SharedRecords() const { return records; }
+    ContactsPtr SharedContacts() const { return contacts; }
 
     // Sort state of the shown rows: column -1 for none.
     int SortColumn() const { return sortColumn; }

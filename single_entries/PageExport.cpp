@@ -1,59 +1,100 @@
 #include "single_entries/CDlgSingle.h"
 
-#include "controls/CListCtrlMessages.h"
 #include "export/MessageExport.h"
 #include "platform/Prompts.h"
-#include "platform/WaitCursor.h"
 #include "store/Dates.h"
 
+#include <memory>
+
+namespace {
+
+const QString kTalvoro = QStringLiteral("Talvoro");
+
+struct ExportOutcome {
+    ExportResult result = ExportResult::Failed;
+    QString errorText;
+};
+
+} // namespace
+
 void CDlgSingle::OnExportSelected() {
-    const std::vector<int> rows = List()->SelectedRows();
-    if (rows.empty())
+    if (IsBusy())
         return;
-    ExportMessages(ChooseRows(rows));
+    ApplyPendingSearch();
+    const MessageSet::Chosen chosen = messages.ChooseSelected();
+    if (chosen.positions.empty())
+        return;
+    ExportChosen(chosen);
 }
 
 void CDlgSingle::OnExportAll() {
+    if (IsBusy())
+        return;
+    ApplyPendingSearch();
     // While a search result is shown these are the found rows, in their shown order.
-    std::vector<int> rows(size_t(List()->GetItemCount()));
-    for (size_t i = 0; i < rows.size(); ++i)
-        rows[i] = int(i);
-    ExportMessages(ChooseRows(rows));
+    ExportChosen(messages.ChooseAll());
 }
 
-void CDlgSingle::ExportMessages(const ChosenMessages& chosen) {
+void CDlgSingle::ExportChosen(const MessageSet::Chosen& chosen) {
     // The messages are taken before the dialog: the file holds what was chosen when the button was pressed.
     const QString path = AskSavePath(QString::fromUtf16(kExportFilter), QString::fromUtf16(kExportDefaultExtension));
     if (path.isEmpty())
         return;
-    if (chosen.generation != recordsGeneration) {
-        Ask(this, QStringLiteral("The list changed while the file was chosen. Nothing was exported."),
-            QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
+    if (chosen.generation != messages.Generation()) {
+        Ask(this, QStringLiteral("The list changed while the file was chosen. Nothing was exported."), kTalvoro,
+            PromptButtons::Ok, PromptIcon::Warning);
         return;
     }
-    ExportResult result = ExportResult::Written;
-    QString errorText;
-    {
-        WaitCursor wait;
-        const ExportFormat format = ExportFormatOf(path);
-        if (format == ExportFormat::None)
-            return;
-        result = WriteExport(
-            path, format, int(chosen.positions.size()),
-            [this, &chosen](int index, ExportRow& row) {
-                const MessageData& record = records[size_t(chosen.positions[size_t(index)])];
-                row.dateText = FormatMessageDate(record.timestamp);
-                const auto author = contactsByIndex.find(record.authorContact);
-                row.hasContact = author != contactsByIndex.end();
-                row.name = row.hasContact ? author->second.name : QString();
-                row.displayName = row.hasContact ? author->second.displayName : QString();
-                row.body = record.body;
-            },
-            &errorText);
+    const ExportFormat format = ExportFormatOf(path);
+    if (format == ExportFormat::None) {
+        // Nothing is written, as for any other name; silence would read as a finished export.
+        Ask(this, QStringLiteral("Talvoro writes .txt, .csv and .html files. Nothing was exported."), kTalvoro,
+            PromptButtons::Ok, PromptIcon::Warning);
+        return;
     }
-    // A file that cannot be opened (held by another program, a folder gone) is told like a write that breaks off:
-    // silence would read as a finished export.
-    if (result == ExportResult::Failed || result == ExportResult::NotOpened)
-        Ask(this, QStringLiteral("The export failed.\n%1").arg(errorText), QStringLiteral("Talvoro"), PromptButtons::Ok,
-            PromptIcon::Warning);
+    // The job reads shared, unchanging copies of the messages and contacts, never the page's.
+    const MessageSet::RecordsPtr records = messages.SharedRecords();
+    const MessageSet::ContactsPtr contacts = messages.SharedContacts();
+    const std::vector<int> positions = chosen.positions;
+    auto outcome = std::make_shared<ExportOutcome>();
+    StartJob(
+        QStringLiteral("Exporting %1 messages…").arg(Count(qint64(positions.size()))),
+        [outcome, records, contacts, positions, path, format](JobContext& context) {
+            const int count = int(positions.size());
+            ExportWatch watch;
+            watch.stop = &context.StopFlag();
+            watch.progress = [&context, count](int written) { context.Progress(written, count); };
+            outcome->result = WriteExport(
+                path, format, count,
+                [&](int index, ExportRow& row) {
+                    const MessageData& record = (*records)[size_t(positions[size_t(index)])];
+                    row.dateText = FormatMessageDate(record.timestamp);
+                    const auto author = contacts->find(record.authorContact);
+                    row.hasContact = author != contacts->end();
+                    row.name = row.hasContact ? author->second.name : QString();
+                    row.displayName = row.hasContact ? author->second.displayName : QString();
+                    row.body = record.body;
+                },
+                &outcome->errorText, watch);
+        },
+        [this, outcome](bool) {
+            if (stopping)
+                return;
+            switch (outcome->result) {
+            case ExportResult::Written:
+            case ExportResult::NoFormat:
+                return;
+            case ExportResult::Cancelled:
+                Ask(this, QStringLiteral("Nothing was exported."), kTalvoro, PromptButtons::Ok,
+                    PromptIcon::Information);
+                return;
+            case ExportResult::NotOpened:
+            case ExportResult::Failed:
+                // A file that cannot be opened (held by another program, a folder gone) is told like a write that
+                // breaks off: silence would read as a finished export.
+                Ask(this, QStringLiteral("The export failed.\n%1").arg(outcome->errorText), kTalvoro, PromptButtons::Ok,
+                    PromptIcon::Warning);
+                return;
+            }
+        });
 }

@@ -15,8 +15,8 @@
 
 void CDlgSingle::ShowAccount(CDlgMain* page) {
     accountPage = page;
-    // A load or a deletion is under way: the main window never hands over then; ignore it if it happens.
-    if (page == nullptr || loading)
+    // A load or a job is under way: the main window never hands over then; ignore it if it happens.
+    if (page == nullptr || IsBusy())
         return;
     const int selected = page->SelectedAccount();
     if (selected < 0 || selected >= int(page->accountRecords.size()))
@@ -42,8 +42,7 @@ void CDlgSingle::ShowAccount(CDlgMain* page) {
         }
     }
 
-    const bool sameRange =
-        between ? (lastLoadFiltered == 1 && *from == lastFrom && *to == lastTo) : lastLoadFiltered == 0;
+    const bool sameRange = between ? (lastLoadFiltered && *from == lastFrom && *to == lastTo) : !lastLoadFiltered;
     if (account.databasePath == databasePath && account.accountName == accountName && page->historyChanged == 0 &&
         sameRange)
         return;
@@ -52,10 +51,7 @@ void CDlgSingle::ShowAccount(CDlgMain* page) {
     databasePath = account.databasePath;
     accountName = account.accountName;
     accountIndex = account.listIndex;
-    std::vector<MessageData> previousRecords = std::move(records);
-    records = std::vector<MessageData>();
-    std::vector<int>().swap(viewIndex);
-    ++recordsGeneration;
+    MessageSet::RecordsPtr previousRecords = messages.TakeRecords();
     EmptySearchBox();
     ui->countCaption->setText(QStringLiteral("Total Records:"));
 
@@ -65,13 +61,13 @@ void CDlgSingle::ShowAccount(CDlgMain* page) {
     snapshot.accountIndex = accountIndex;
     snapshot.useRange = between;
     if (between) {
-        lastLoadFiltered = 1;
+        lastLoadFiltered = true;
         lastFrom = *from;
         lastTo = *to;
         snapshot.startBound = bounds->low;
         snapshot.endBound = bounds->high;
     } else {
-        lastLoadFiltered = 0;
+        lastLoadFiltered = false;
     }
     snapshot.contacts = page->contactRecords;
     snapshot.previousRecords = std::move(previousRecords);
@@ -82,11 +78,7 @@ void CDlgSingle::DropShownAccount() {
     databasePath.clear();
     accountName.clear();
     accountIndex = -1;
-    std::vector<MessageData>().swap(records);
-    std::vector<int>().swap(viewIndex);
-    contactsByIndex.clear();
-    contactIndexByName.clear();
-    ++recordsGeneration;
+    messages.Clear();
     ui->previewBox->clear();
     // The empty box's change handler empties the list, its selection and sort mark, and shows the count 0.
     EmptySearchBox();
@@ -94,9 +86,8 @@ void CDlgSingle::DropShownAccount() {
 
 void CDlgSingle::StartLoading(LoadSnapshot snapshot) {
     StopLoader();
-    loading = 1;
-    contactsByIndex.clear();
-    contactIndexByName.clear();
+    loading = true;
+    messages.Clear();
     ui->previewBox->clear();
     List()->ResetSortState();
     stopLoading.store(false);
@@ -104,7 +95,7 @@ void CDlgSingle::StartLoading(LoadSnapshot snapshot) {
 }
 
 void CDlgSingle::LoaderThread(CDlgSingle* page, LoadSnapshot snapshot) {
-    std::vector<MessageData>().swap(snapshot.previousRecords);
+    snapshot.previousRecords.reset();
     {
         MessageLoader loader(std::move(snapshot));
         loader.LoadMessages(page->stopLoading, [page](int count) {
@@ -149,22 +140,20 @@ long CDlgSingle::OnLoadDone(quintptr, qintptr lParam) {
         loaderThread.join();
     if (result->failed) {
         // A list read only in part would offer deletion and export on a choice the user did not make whole.
-        loading = 0;
+        loading = false;
         DropShownAccount();
-        Ask(this, QStringLiteral("The messages could not be read.\n%1").arg(result->errorText),
-            QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
+        const QString text = result->outOfMemory
+                                 ? QStringLiteral("Not enough memory to load the messages.")
+                                 : QStringLiteral("The messages could not be read.\n%1").arg(result->errorText);
+        Ask(this, text, QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
         return 0;
     }
-    records = std::move(result->records);
-    viewIndex = std::move(result->viewIndex);
-    contactIndexByName = std::move(result->contactIndexByName);
-    contactsByIndex = std::move(result->contactsByIndex);
+    messages.Replace(std::move(*result));
 
-    List()->SetItemCount(int(records.size()));
-    ShowCount(int(records.size()), QStringLiteral("Total Records:"));
+    List()->SetItemCount(messages.RowCount());
+    ShowCount(messages.RowCount(), QStringLiteral("Total Records:"));
     List()->InvalidateAll();
-    ++recordsGeneration;
-    loading = 0;
+    loading = false;
     EmptySearchBox();
     ui->previewBox->clear();
     return 0;

@@ -4,38 +4,43 @@
 #include "controls/CMyEdit.h"
 #include "platform/WaitCursor.h"
 #include "single_entries/SearchClock.h"
-#include "single_entries/TextSearch.h"
 
 #include "ui_DlgSingle.h"
 
 #include <QPushButton>
+#include <memory>
 
 void CDlgSingle::OnSearchChange() {
     if (loading)
         return;
+    // A search still running works on the text before this change.
+    if (jobs.Running() && searchJobRunning)
+        jobs.CancelAndWait();
     ui->selectAllButton->setText(QStringLiteral("Select All"));
     List()->SetAllSelected(false);
+    messages.SelectAll(false);
     const QString text = ui->searchBox->text();
     if (text.isEmpty()) {
-        filtered = 0;
-        List()->SetItemCount(int(records.size()));
+        if (searchTimerId != 0)
+            killTimer(searchTimerId);
+        searchTimerId = 0;
+        messages.SearchNow(QString());
+        List()->SetItemCount(messages.RowCount());
+        ShowSelection();
         List()->InvalidateAll();
-        ShowCount(int(records.size()), QStringLiteral("Total Records:"));
+        ShowCount(messages.RowCount(), QStringLiteral("Total Records:"));
         List()->ResetSortState();
         return;
     }
     // Large sets wait for a pause in typing (OnSearchKeyUp, OnSearchTimer).
-    if (records.size() > size_t(kInstantSearchLimit))
+    if (messages.Count() > kInstantSearchLimit)
         return;
-    const int found = RunSearch(text);
-    List()->SetItemCount(found);
-    List()->InvalidateAll();
-    ShowCount(found, QStringLiteral("Found Records:"));
-    List()->ResetSortState();
+    RunSearch(text);
+    ShowSearchResult();
 }
 
 long CDlgSingle::OnSearchKeyUp(quintptr, qintptr) {
-    if (loading || records.size() <= size_t(kInstantSearchLimit))
+    if (loading || messages.Count() <= kInstantSearchLimit)
         return 0;
     if (ui->searchBox->text().isEmpty())
         return 0;
@@ -47,8 +52,9 @@ long CDlgSingle::OnSearchKeyUp(quintptr, qintptr) {
 }
 
 void CDlgSingle::OnSearchTimer(int) {
-    // A box or dialog is open over rows the user chose: the search runs once it is closed.
-    if (promptsOpen > 0 || ElapsedMs(searchStartMs) < kSearchPauseMs)
+    // A box or dialog is open over rows the user chose, or a job works on the shown messages: the search runs
+    // once they are done.
+    if (promptsOpen > 0 || ElapsedMs(searchStartMs) < kSearchPauseMs || (jobs.Running() && !loading))
         return;
     if (searchTimerId != 0)
         killTimer(searchTimerId);
@@ -58,16 +64,53 @@ void CDlgSingle::OnSearchTimer(int) {
     const QString text = ui->searchBox->text();
     if (text.isEmpty())
         return;
+    if (messages.Count() > backgroundRows) {
+        StartSearchJob(text);
+        return;
+    }
     WaitCursor wait;
-    const int found = RunSearch(text);
-    List()->SetItemCount(found);
-    List()->InvalidateAll();
-    ShowCount(found, QStringLiteral("Found Records:"));
-    List()->ResetSortState();
+    RunSearch(text);
+    ShowSearchResult();
 }
 
 int CDlgSingle::RunSearch(const QString& text) {
-    filtered = 1;
-    // SearchBodies lower-cases the text itself.
-    return SearchBodies(records, text, viewIndex);
+    return messages.SearchNow(text);
+}
+
+void CDlgSingle::ShowSearchResult() {
+    List()->SetItemCount(messages.RowCount());
+    ShowSelection();
+    List()->InvalidateAll();
+    ShowCount(messages.RowCount(), QStringLiteral("Found Records:"));
+    List()->ResetSortState();
+}
+
+void CDlgSingle::StartSearchJob(const QString& text) {
+    auto job = std::make_shared<MessageSet::SearchJob>(messages.PrepareSearch(text));
+    searchJobRunning = true;
+    const bool started = StartJob(
+        QStringLiteral("Searching %1 messages…").arg(Count(messages.Count())),
+        [job](JobContext& context) { MessageSet::Search(*job, &context.StopFlag()); },
+        [this, job](bool stopped) {
+            searchJobRunning = false;
+            // A stopped search leaves the last result; the box's newer text is searched when asked for.
+            if (stopped || !messages.ApplySearch(std::move(*job)))
+                return;
+            ShowSearchResult();
+        },
+        JobKind::Search);
+    if (!started)
+        searchJobRunning = false;
+}
+
+void CDlgSingle::ApplyPendingSearch() {
+    const QString text = ui->searchBox->text();
+    if (loading || text.isEmpty() || (messages.Filtered() && text == messages.SearchText()))
+        return;
+    if (searchTimerId != 0)
+        killTimer(searchTimerId);
+    searchTimerId = 0;
+    WaitCursor wait;
+    RunSearch(text);
+    ShowSearchResult();
 }

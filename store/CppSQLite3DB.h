@@ -31,6 +31,8 @@ public:
     // (SQLITE_INTERRUPT), so a thread asked to stop is never held by the database. Until then locks are waited
     // for as long as the busy time-out. The flag must outlive the connection.
     void StopWhen(const std::atomic<bool>* stop);
+    // While a statement waits for a lock another connection holds, *waiting is true. Must outlive the connection.
+    void ReportWaitingTo(std::atomic<bool>* waiting);
 
     // For statements without rows; returns the finalize result (0, or e.g. SQLITE_BUSY) and
     // throws only when the step reports SQLITE_ERROR or preparation fails.

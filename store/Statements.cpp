@@ -29,6 +29,14 @@ QString DeleteByChatname(bool withRange) {
                      withRange);
 }
 
+QString CountContactHistory(bool withRange) {
+    // The three deletions' conditions joined: a message matching several is counted once, as it is deleted once.
+    return WithRange(QStringLiteral("select count(*) from Messages where (dialog_partner = ?1 or chatname like '#' || "
+                                    "replace(replace(replace(?1, '\\', '\\\\'), '%', '\\%'), '_', '\\_') "
+                                    "|| '/%' escape '\\' or author = ?1)"),
+                     withRange);
+}
+
 QString DeleteByAuthor(bool withRange) {
     return WithRange(QStringLiteral("delete from Messages where author = ?1"), withRange);
 }

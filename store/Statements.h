@@ -22,6 +22,8 @@ QString DeleteByPartner(bool withRange);
 // (its `_`, `%` and `\` too), ASCII letters regardless of case.
 QString DeleteByChatname(bool withRange);
 QString DeleteByAuthor(bool withRange);
+// The number of messages the three deletions above take together, with the same parameters.
+QString CountContactHistory(bool withRange);
 
 // 8–9: the message load; columns id, body_xml, author, from_dispname, dialog_partner, timestamp,
 // chatname; no order. Statement 9 carries its two exclusive bounds in its text.

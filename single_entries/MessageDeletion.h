@@ -1,0 +1,26 @@
+#pragma once
+
+#include "store/CppSQLite3DB.h"
+
+#include <QString>
+#include <vector>
+
+class JobContext;
+
+// The database part of a deletion of single messages: one connection, one transaction, one prepared statement
+// reused. All or nothing: a failure, a message whose id does not name exactly one row, or a stop request rolls the
+// whole transaction back.
+struct DeletionOutcome {
+    enum class Result {
+        Deleted,   // every message is gone from the file
+        Cancelled, // stopped on request: nothing deleted
+        NotUnique, // an id named no row or several: nothing deleted
+        Failed     // the database refused: nothing deleted
+    };
+    Result result = Result::Failed;
+    QString errorText; // the database's reason, for Failed
+};
+
+// Runs anywhere; reports progress and waits for a held file through context (may be null).
+DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qint64>& ids, JobContext* context,
+                               int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs);

@@ -1,0 +1,65 @@
+#include "single_entries/CDlgSingle.h"
+
+#include "controls/CListCtrlMessages.h"
+#include "controls/CMyEdit.h"
+
+#include "ui_DlgSingle.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QThread>
+
+bool CDlgSingle::IsBusy() const {
+    return loading || jobs.Running();
+}
+
+bool CDlgSingle::StartJob(const QString& description, std::function<void(JobContext&)> work,
+                          std::function<void(bool stopped)> finished, JobKind kind) {
+    if (IsBusy())
+        return false;
+    EnableControls(false, kind);
+    const bool started = jobs.Start(description, std::move(work), [this, finished, kind](bool stopped) {
+        EnableControls(true, kind);
+        finished(stopped);
+    });
+    if (!started)
+        EnableControls(true, kind);
+    return started;
+}
+
+void CDlgSingle::EnableControls(bool enable, JobKind kind) {
+    // The list stays readable and scrollable; what would change the job's messages waits.
+    if (kind != JobKind::Search)
+        ui->searchBox->setEnabled(enable);
+    ui->selectAllButton->setEnabled(enable);
+    ui->deleteButton->setEnabled(enable);
+    ui->exportSelectedButton->setEnabled(enable);
+    ui->exportAllButton->setEnabled(enable);
+    List()->horizontalHeader()->setEnabled(enable);
+}
+
+void CDlgSingle::StopWork() {
+    stopping = true;
+    jobs.CancelAndWait();
+    StopLoader();
+}
+
+bool CDlgSingle::WaitIdle(int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (IsBusy()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+QString CDlgSingle::Count(qint64 number) {
+    return QLocale::system().toString(number);
+}
