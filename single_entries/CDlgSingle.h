@@ -44,6 +44,9 @@ public:
     // Loading (PageLoading.cpp).
     long OnLoadProgress(quintptr wParam, qintptr lParam);
     long OnLoadDone(quintptr wParam, qintptr lParam);
+    // The end of a load: its messages are shown (or its failure told). Tests and the benchmark hand over messages
+    // they made themselves this way.
+    void TakeLoadResult(LoadResult&& result);
 
     // List texts and sorting (MessageList.cpp).
     void OnGetDispInfo(LvDispInfo& info);
@@ -84,6 +87,9 @@ public:
     // Sorts and delayed searches of more rows than this run as jobs; smaller ones at once.
     void SetBackgroundRows(int rows) { backgroundRows = rows; }
     const QString& DatabasePath() const { return databasePath; }
+    // An acquire of the loader's post count: orders the loader's events before whoever reads them (for a thread
+    // checker that cannot see inside the event queue).
+    unsigned LoaderPostsSeen() const { return loaderPosts.load(std::memory_order_acquire); }
 
     Ui::DlgSingle& Form() { return *ui; }
     CListCtrlMessages* List() const;

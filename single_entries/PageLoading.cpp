@@ -138,17 +138,24 @@ long CDlgSingle::OnLoadDone(quintptr, qintptr lParam) {
         return 0;
     if (loaderThread.joinable())
         loaderThread.join();
-    if (result->failed) {
+    TakeLoadResult(std::move(*result));
+    return 0;
+}
+
+void CDlgSingle::TakeLoadResult(LoadResult&& result) {
+    if (IsBusy() && !loading)
+        return;
+    if (result.failed) {
         // A list read only in part would offer deletion and export on a choice the user did not make whole.
         loading = false;
         DropShownAccount();
-        const QString text = result->outOfMemory
+        const QString text = result.outOfMemory
                                  ? QStringLiteral("Not enough memory to load the messages.")
-                                 : QStringLiteral("The messages could not be read.\n%1").arg(result->errorText);
+                                 : QStringLiteral("The messages could not be read.\n%1").arg(result.errorText);
         Ask(this, text, QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
-        return 0;
+        return;
     }
-    messages.Replace(std::move(*result));
+    messages.Replace(std::move(result));
 
     List()->SetItemCount(messages.RowCount());
     ShowCount(messages.RowCount(), QStringLiteral("Total Records:"));
@@ -156,5 +163,4 @@ long CDlgSingle::OnLoadDone(quintptr, qintptr lParam) {
     loading = false;
     EmptySearchBox();
     ui->previewBox->clear();
-    return 0;
 }

@@ -16,7 +16,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 #ifndef _WIN32
 #include <QLocalSocket>
 #endif
@@ -151,11 +154,20 @@ TEST(MainWindow, RefusesAccountHistoryWhileSingleEntriesIsBusy) {
     f.ClickItem(1);
     f.ExpectPage(1);
 
-    f.dialog.singleEntriesPage->loading = 1;
+    // A job holds the page's messages until it is let go.
+    std::atomic<bool> letGo{false};
+    ASSERT_TRUE(f.dialog.singleEntriesPage->Jobs().Start(
+        "a job",
+        [&letGo](JobContext& context) {
+            while (!letGo && !context.Stopped())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        [](bool) {}));
     f.ClickItem(0);
     f.ExpectPage(1);
 
-    f.dialog.singleEntriesPage->loading = 0;
+    letGo = true;
+    ASSERT_TRUE(f.dialog.singleEntriesPage->WaitIdle(5000));
     f.ClickItem(0);
     f.ExpectPage(0);
 }

@@ -7,15 +7,7 @@
 
 namespace {
 
-// Records and contacts put straight into the page, as a finished load leaves them.
-struct FilledPage : PageHarness {
-    void Fill(std::vector<MessageData> records, ContactCache contacts = {}) {
-        page->records = std::move(records);
-        page->viewIndex.assign(page->records.size(), 0);
-        page->contactsByIndex = std::move(contacts);
-        page->OnSearchChange(); // the empty box shows everything
-    }
-};
+using FilledPage = PageHarness;
 
 MessageData Record(const QString& body, qint32 timestamp = 0, qint32 author = -1, qint32 partner = -1, qint32 id = 0) {
     MessageData record;
@@ -46,13 +38,13 @@ TEST(MessageList, CellTexts) {
 
 // Five records whose keys give a different order in every column; "nobody" has no author entry.
 struct SortPage : FilledPage {
-    SortPage() {
+    explicit SortPage(const QString& daveDisplayName = QString()) {
         Fill({Record("banana", 300, 0, 2), Record("Apple", 100, 1, -1), Record("cherry", 500, -1, 3),
               Record("apricot", 200, 2, 2), Record("Date", 400, 3, -1)},
              {{0, ContactData{0, "carol", "Zed"}},
               {1, ContactData{0, "alice", "Yan"}},
               {2, ContactData{0, "bob", "Xia"}},
-              {3, ContactData{0, "dave", ""}}});
+              {3, ContactData{0, "dave", daveDisplayName}}});
     }
 };
 
@@ -78,8 +70,7 @@ TEST(MessageList, EachColumnSortsBothWays) {
         EXPECT_EQ(f.ColumnTexts(0), c.bodies) << c.column << (c.descending ? " descending" : " ascending");
     }
     // Column 3: no partner and an empty display name sort as empty text, first when ascending.
-    SortPage f;
-    f.page->contactsByIndex[3].displayName = "Wu";
+    SortPage f("Wu");
     f.Sort(3, false);
     EXPECT_EQ(f.ColumnTexts(3).mid(2), QStringList({"Wu", "Xia", "Xia"}));
     EXPECT_EQ(f.ColumnTexts(3).mid(0, 2), QStringList({"", ""}));
@@ -152,15 +143,16 @@ TEST(InstantSearch, Above100000WaitsForAPauseInTyping) {
     EXPECT_EQ(f.Caption(), "Total Records:");
 
     f.page->OnSearchKeyUp(0, 0); // the key release arms the timer
-    EXPECT_NE(f.page->searchTimerId, 0);
-    f.page->OnSearchTimer(f.page->searchTimerId); // a tick right away: the pause is not over
+    EXPECT_TRUE(f.page->SearchPending());
+    f.page->OnSearchTimer(0); // a tick right away: the pause is not over
     EXPECT_EQ(f.Rows(), 100001);
-    EXPECT_NE(f.page->searchTimerId, 0);
+    EXPECT_TRUE(f.page->SearchPending());
 
-    // A tick 500 ms after the key release, also across a wrap of the clock.
-    f.page->searchStartMs = (NowMs() - 500 + kSearchClockPeriodMs) % kSearchClockPeriodMs;
-    f.page->OnSearchTimer(f.page->searchTimerId);
-    EXPECT_EQ(f.page->searchTimerId, 0);
+    // A tick once the pause is over.
+    QTest::qWait(CDlgSingle::kSearchPauseMs + 20);
+    f.page->OnSearchTimer(0);
+    f.WaitLoaded();
+    EXPECT_FALSE(f.page->SearchPending());
     EXPECT_EQ(f.Rows(), 101);
     EXPECT_EQ(f.Caption(), "Found Records:");
 

@@ -83,7 +83,6 @@ TEST(Loader, SkipsEmptyBodiesAndTiesAuthorsAndPartners) {
                                              "Alice A", "Carol C", "", ""}));
     EXPECT_EQ(f.ColumnTexts(3), QStringList({"Dave D", "Bob B", "Bob B", "", "", "", "", "", "", ""}));
     EXPECT_EQ(f.prompts.asked.size(), 0u);
-    EXPECT_EQ(f.page->viewIndex.size(), f.page->records.size());
 }
 
 TEST(Loader, PostsProgressEvery148Records) {
@@ -100,7 +99,7 @@ TEST(Loader, PostsProgressEvery148Records) {
         CDlgSingle* page = nullptr;
         std::vector<quintptr> counts;
         bool eventFilter(QObject*, QEvent* e) override {
-            page->loaderPosts.load(std::memory_order_acquire); // the event comes from the loader thread
+            page->LoaderPostsSeen(); // the event comes from the loader thread
             if (const AppMessageEvent* m = AsAppMessage(e); m && m->msg == WM_APP + 2)
                 counts.push_back(m->wParam);
             return false;
@@ -171,8 +170,6 @@ TEST(Loader, RangeIsWholeDaysAndOrderFree) {
     ASSERT_TRUE(f.Show());
     const QStringList inside = {QStringLiteral("t0"), QStringLiteral("t%1").arg(nextDay - 1 - firstSecond)};
     EXPECT_EQ(f.ColumnTexts(0), inside);
-    EXPECT_EQ(f.page->lastFrom, *ToSeconds(f.accountPage.RangeStart()));
-    EXPECT_EQ(f.page->lastTo, *ToSeconds(f.accountPage.RangeEnd()));
 
     f.SetRange(end, start); // reversed pickers: the same messages
     ASSERT_TRUE(f.Show());
@@ -186,7 +183,7 @@ TEST(Loader, UnconvertibleDateIsReportedAndNotLoaded) {
     f.SetBetween(true);
     EXPECT_FALSE(f.Show());
     EXPECT_EQ(f.MessagesWithCaption("Talvoro"), 1);
-    EXPECT_TRUE(f.page->databasePath.isEmpty());
+    EXPECT_TRUE(f.page->DatabasePath().isEmpty());
 }
 
 TEST(Loader, FailedLoadIsReported) {
@@ -232,7 +229,7 @@ TEST(Loader, PageDestroyedDuringLoad) {
         fixture.Close();
     }
     f.page->ShowAccount(&f.accountPage);
-    EXPECT_EQ(f.page->loading, 1);
+    EXPECT_TRUE(f.page->IsLoading());
     f.page.reset(); // stops and joins the loader; nothing is posted to the gone page
     QCoreApplication::sendPostedEvents();
     SUCCEED();
@@ -250,9 +247,9 @@ TEST(Loader, PageClosesAtOnceWhileTheDatabaseIsLocked) {
     client.Open(f.db);
     ASSERT_EQ(client.ExecuteCommand("begin exclusive"), 0);
     f.page->ShowAccount(&f.accountPage);
-    ASSERT_EQ(f.page->loading, 1);
+    ASSERT_TRUE(f.page->IsLoading());
     QTest::qWait(300); // the loader is now inside the busy wait
-    EXPECT_EQ(f.page->loading, 1);
+    EXPECT_TRUE(f.page->IsLoading());
 
     QElapsedTimer clock;
     clock.start();
@@ -277,9 +274,8 @@ TEST(Loader, FailedLoadLeavesNoStaleList) {
     const auto expectEmpty = [&f](const char* what) {
         EXPECT_EQ(f.Rows(), 0) << what;
         EXPECT_EQ(f.CountText(), "0") << what;
-        EXPECT_TRUE(f.page->records.empty()) << what;
-        EXPECT_TRUE(f.page->databasePath.isEmpty()) << what;
-        EXPECT_TRUE(f.page->accountName.isEmpty()) << what;
+        EXPECT_EQ(f.page->Messages().Count(), 0) << what;
+        EXPECT_TRUE(f.page->DatabasePath().isEmpty()) << what;
         // Nothing left to act on.
         f.List()->SetAllSelected(true);
         f.page->OnDeleteSelected();

@@ -20,15 +20,15 @@ QByteArray Read(const QString& path) {
 
 struct ExportPage : PageHarness {
     void Fill() {
-        page->records = {MessageData{"zebra", 1500000300, 1, 0, -1}, MessageData{"alpha", 1500000100, 2, 0, -1},
-                         MessageData{"other", 1500000200, 3, -1, -1}, MessageData{"zulu", 1500000200, 4, -1, -1}};
-        page->viewIndex.assign(page->records.size(), 0);
-        page->contactsByIndex = {{0, ContactData{0, "alice", "Alice A"}}};
-        page->OnSearchChange();
+        PageHarness::Fill({MessageData{"zebra", 1500000300, 1, 0, -1}, MessageData{"alpha", 1500000100, 2, 0, -1},
+                           MessageData{"other", 1500000200, 3, -1, -1}, MessageData{"zulu", 1500000200, 4, -1, -1}},
+                          {{0, ContactData{0, "alice", "Alice A"}}});
     }
+    // Presses Export All, chooses path and waits for the export to end.
     void ExportAll(const QString& path) {
         prompts.paths.push_back(path);
         Child<QPushButton>("exportAllButton")->click();
+        WaitLoaded();
     }
 };
 

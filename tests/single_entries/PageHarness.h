@@ -4,6 +4,7 @@
 #include "controls/CListCtrlMessages.h"
 #include "platform/Prompts.h"
 #include "single_entries/CDlgSingle.h"
+#include "single_entries/Loader.h"
 #include "tests/support/TempDir.h"
 #include "tools/FixtureDb.h"
 
@@ -63,17 +64,18 @@ struct PageHarness {
     // The hand-over; true when it started a load. Returns once the load has been handed back.
     bool Show() {
         page->ShowAccount(&accountPage);
-        const bool started = page->loading != 0;
+        const bool started = page->IsLoading();
         WaitLoaded();
         return started;
     }
-    bool WaitLoaded() {
-        return QTest::qWaitFor(
-            [this] {
-                QCoreApplication::sendPostedEvents();
-                return page->loading == 0;
-            },
-            60000);
+    // Until no load and no job runs, their completions handled.
+    bool WaitLoaded() { return page->WaitIdle(60000); }
+    // Records and contacts handed to the page as a finished load hands them over.
+    void Fill(std::vector<MessageData> records, ContactCache contacts = {}) {
+        LoadResult result;
+        result.records = std::move(records);
+        result.contactsByIndex = std::move(contacts);
+        page->TakeLoadResult(std::move(result));
     }
 
     QString Cell(int row, int column) const {

@@ -45,9 +45,11 @@ struct DeletionPage : PageHarness {
             selection.select(List()->model()->index(row, 0), List()->model()->index(row, 4));
         List()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     }
+    // Presses Delete Selected, answers the question and waits for the deletion to end.
     void Delete(PromptAnswer answer) {
         prompts.answers.push_back(answer);
         Child<QPushButton>("deleteButton")->click();
+        WaitLoaded();
     }
     // The database holds exactly `expected`, is sound, and none of the gone bodies is left in its bytes.
     void ExpectDatabase(const QList<qint64>& expected, const QStringList& goneBodies) const {
@@ -97,7 +99,7 @@ TEST(Deletion, FromASortedSearchResult) {
     const QList<qint64> gone = {sorted[0], sorted[2]};
     f.Delete(PromptAnswer::Ok);
 
-    EXPECT_EQ(f.page->loading, 0);
+    EXPECT_FALSE(f.page->IsBusy());
     EXPECT_EQ(f.Rows(), 2);
     EXPECT_EQ(f.CountText(), "2");
     EXPECT_EQ(f.Caption(), "Found Records:");
@@ -107,8 +109,7 @@ TEST(Deletion, FromASortedSearchResult) {
     for (qint64 id : gone)
         rest.removeOne(id);
     EXPECT_EQ(f.ShownIds(), rest);
-    EXPECT_EQ(f.page->records.size(), 8u);
-    EXPECT_EQ(f.page->viewIndex.size(), 8u);
+    EXPECT_EQ(f.page->Messages().Count(), 8);
 
     QList<qint64> kept = f.ids;
     for (qint64 id : gone)
@@ -124,7 +125,7 @@ TEST(Deletion, EveryRow) {
     f.Delete(PromptAnswer::Ok);
     EXPECT_EQ(f.Rows(), 0);
     EXPECT_EQ(f.CountText(), "0");
-    EXPECT_TRUE(f.page->records.empty());
+    EXPECT_EQ(f.page->Messages().Count(), 0);
     f.ExpectDatabase({}, BodiesOf(f, f.ids));
     EXPECT_EQ(f.MessagesWithCaption("Talvoro"), 0);
 }
@@ -145,22 +146,21 @@ TEST(Deletion, WideIdNamesOnlyItsOwnRow) {
     f.ExpectDatabase(expected, {QStringLiteral("wide secret-body")});
 }
 
-TEST(Deletion, OnlyCommittedDeletionsLeaveTheList) {
+// One message the database refuses to delete: the deletion is all or nothing, so every message stays, in the file
+// and in the list, and the user is told why.
+TEST(Deletion, ARefusedMessageKeepsEveryMessage) {
     DeletionPage f("create trigger refuse before delete on Messages when old.id in (3, 5) "
                    "begin select raise(abort, 'message is kept'); end");
     f.Child<QPushButton>("selectAllButton")->click();
     f.Delete(PromptAnswer::Ok);
-    EXPECT_EQ(f.page->loading, 0);
-    EXPECT_EQ(f.ShownIds(), (QList<qint64>{3, 5}));
-    EXPECT_EQ(f.CountText(), "2");
+    EXPECT_FALSE(f.page->IsBusy());
+    EXPECT_EQ(f.ShownIds(), f.ids);
+    EXPECT_EQ(f.CountText(), "10");
     ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
     const QString told = f.prompts.asked.back().text;
-    EXPECT_TRUE(told.startsWith("2 of 10")) << told.toStdString();
+    EXPECT_TRUE(told.startsWith("10 of 10")) << told.toStdString();
     EXPECT_TRUE(told.contains("message is kept")) << told.toStdString();
-    QList<qint64> gone = f.ids;
-    gone.removeOne(3);
-    gone.removeOne(5);
-    f.ExpectDatabase({3, 5}, BodiesOf(f, gone));
+    f.ExpectDatabase(f.ids, {});
 }
 
 TEST(Deletion, UnopenableDatabaseKeepsEveryRow) {
@@ -168,7 +168,7 @@ TEST(Deletion, UnopenableDatabaseKeepsEveryRow) {
     ASSERT_TRUE(QFile::remove(f.db));
     f.Select({0, 1});
     f.Delete(PromptAnswer::Ok);
-    EXPECT_EQ(f.page->loading, 0);
+    EXPECT_FALSE(f.page->IsBusy());
     EXPECT_EQ(f.Rows(), 10);
     EXPECT_TRUE(f.List()->SelectedRows().empty());
     EXPECT_FALSE(QFile::exists(f.db));
@@ -183,7 +183,7 @@ TEST(Deletion, BusyDatabaseFailsAfterOneWait) {
     for (const BusyHolder& c : BusyHolders()) {
         SCOPED_TRACE(c.what);
         DeletionPage f;
-        f.page->busyTimeoutMs = kWaitMs;
+        f.page->SetBusyTimeout(kWaitMs);
         f.Select({0, 2, 4, 6});
         qint64 elapsedMs = 0;
         {
