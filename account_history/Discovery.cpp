@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <iostream>
+#include <sqlite3.h>
 
 namespace {
 
@@ -18,6 +19,20 @@ constexpr int kRowsPerAuthor = 12;
 
 // Every author's rows in the order a lookup by author returns them (a full scan goes in rowid order).
 const QString kAuthorsAndDisplayNames = QStringLiteral("select author, from_dispname from Messages order by rowid");
+// A table declared WITHOUT ROWID has no rowid to order by; its scan goes in primary-key order, as a lookup by
+// author does there.
+const QString kAuthorsAndDisplayNamesWithoutRowid = QStringLiteral("select author, from_dispname from Messages");
+
+CppSQLite3Query OpenDisplayNameScan(CppSQLite3DB& db) {
+    try {
+        return db.OpenQuery(kAuthorsAndDisplayNames);
+    } catch (const CppSQLite3Exception& e) {
+        // A missing rowid fails the preparation (SQLITE_ERROR); any other fault of that kind fails again below.
+        if (e.Code() != SQLITE_ERROR)
+            throw;
+    }
+    return db.OpenQuery(kAuthorsAndDisplayNamesWithoutRowid);
+}
 
 void ReportDiscoveryError(const CppSQLite3Exception& e) {
     std::cerr << e.Code() << ":" << e.MessageString().toStdString() << std::endl;
@@ -110,7 +125,7 @@ void CDlgMain::LookUpDisplayNames(CppSQLite3DB& db, const QSet<QString>* authors
     }
     qsizetype pending = lookups.size();
 
-    CppSQLite3Query q = db.OpenQuery(kAuthorsAndDisplayNames);
+    CppSQLite3Query q = OpenDisplayNameScan(db);
     while (pending > 0 && !q.AtEnd()) {
         const auto it = lookups.find(q.ColumnString(0));
         if (it != lookups.end() && !it->done) {
