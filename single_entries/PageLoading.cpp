@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <optional>
 
 void CDlgSingle::ShowAccount(CDlgMain* page) {
@@ -104,17 +105,30 @@ void CDlgSingle::StartLoading(LoadSnapshot snapshot) {
 }
 
 void CDlgSingle::LoaderThread(CDlgSingle* page, LoadSnapshot snapshot) {
-    std::vector<MessageData>().swap(snapshot.previousRecords);
-    {
+    // An exception leaving the thread would end the program; whatever fails becomes a failed load.
+    std::unique_ptr<LoadResult> result;
+    try {
+        std::vector<MessageData>().swap(snapshot.previousRecords);
         MessageLoader loader(std::move(snapshot));
         loader.LoadMessages(page->stopLoading, [page](int count) {
             if (!page->stopLoading.load(std::memory_order_relaxed))
                 page->PostFromLoader(WM_APP + 2, quintptr(count), 0);
         });
-        page->loadResult.store(new LoadResult(std::move(loader.result)), std::memory_order_release);
+        result = std::make_unique<LoadResult>(std::move(loader.result));
+    } catch (...) {
+        // Only memory can run out here: the loader itself catches everything. Its records are gone by now.
+        try {
+            result = std::make_unique<LoadResult>();
+            MarkOutOfMemory(*result);
+        } catch (...) {
+        }
     }
+    page->loadResult.store(result.release(), std::memory_order_release);
     // The very last action of the thread.
-    page->PostFromLoader(WM_APP + 12, 0, 0);
+    try {
+        page->PostFromLoader(WM_APP + 12, 0, 0);
+    } catch (...) {
+    }
 }
 
 void CDlgSingle::PostFromLoader(int msg, quintptr wParam, qintptr lParam) {
