@@ -55,8 +55,9 @@ public:
     void LookUpDisplayNames(CppSQLite3DB& db, const QSet<QString>* authorsOfDb = nullptr);
     void OnAccountChange();
     void OnDeleteHistory();
+    // Reads the chosen file first (ReadDatabaseChoice); the page changes only when the whole file was read, and
+    // the user is told when it could not be.
     void OnBrowse();
-    static QString FindOwnerName(CppSQLite3DB& db);
     void OnAllRecords();
     void OnBetween();
     void OnHomepage();
@@ -90,9 +91,6 @@ private:
     };
     // Both exclusive bounds of the "Between" choice; false when a chosen date cannot be converted.
     bool ComputeDeletionRange(Range& range) const;
-    // Contact records for every distinct non-empty author of db, belonging to the account at accountIndex.
-    static std::vector<Contacts> ReadContacts(CppSQLite3DB& db, int accountIndex);
-    static QSet<QString> NamesOf(const std::vector<Contacts>& records);
     // One discovered profile; false (and nothing added) when its database cannot be read.
     bool AddProfile(const QString& dataFolder, const QString& folderName, const QString& databasePath);
     void SetUpControls();

@@ -1,23 +1,16 @@
 // Finding the chat client's profiles, and the account and contact lists built from them.
 #include "account_history/CDlgMain.h"
 
+#include "account_history/ContactReading.h"
 #include "platform/AppData.h"
 #include "store/CppSQLite3.h"
-#include "store/Statements.h"
 #include "ui_DlgMain.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QHash>
 #include <iostream>
 
 namespace {
-
-// Each author's first rows are looked at for a display name, in the order the database returns them.
-constexpr int kRowsPerAuthor = 12;
-
-// Every author's rows in the order a lookup by author returns them (a full scan goes in rowid order).
-const QString kAuthorsAndDisplayNames = QStringLiteral("select author, from_dispname from Messages order by rowid");
 
 void ReportDiscoveryError(const CppSQLite3Exception& e) {
     std::cerr << e.Code() << ":" << e.MessageString().toStdString() << std::endl;
@@ -70,68 +63,8 @@ bool CDlgMain::AddProfile(const QString&, const QString& folderName, const QStri
     return true;
 }
 
-QSet<QString> CDlgMain::NamesOf(const std::vector<Contacts>& records) {
-    QSet<QString> names;
-    for (const Contacts& record : records)
-        names.insert(record.name);
-    return names;
-}
-
-std::vector<Contacts> CDlgMain::ReadContacts(CppSQLite3DB& db, int accountIndex) {
-    std::vector<Contacts> found;
-    CppSQLite3Query q = db.OpenQuery(Statements::kSelectAuthors);
-    while (!q.AtEnd()) {
-        const QString author = q.ColumnString(0);
-        if (!author.isEmpty()) {
-            Contacts record;
-            record.name = author;
-            record.accountIndex = accountIndex;
-            found.push_back(record);
-        }
-        q.Advance();
-    }
-    return found;
-}
-
-// One pass over the database instead of one query per record: for every name its first rows are examined, and the
-// first display name that is non-empty and differs from the name wins. A record for which no row qualifies keeps
-// its previous display name.
 void CDlgMain::LookUpDisplayNames(CppSQLite3DB& db, const QSet<QString>* authorsOfDb) {
-    struct Lookup {
-        int rowsSeen = 0;
-        bool done = false;
-        QString displayName;
-    };
-    QHash<QString, Lookup> lookups;
-    // A name that is no author of this database finds no row; the scan ends once every other name is settled.
-    for (const Contacts& record : contactRecords) {
-        if (!authorsOfDb || authorsOfDb->contains(record.name))
-            lookups.insert(record.name, Lookup{});
-    }
-    qsizetype pending = lookups.size();
-
-    CppSQLite3Query q = db.OpenQuery(kAuthorsAndDisplayNames);
-    while (pending > 0 && !q.AtEnd()) {
-        const auto it = lookups.find(q.ColumnString(0));
-        if (it != lookups.end() && !it->done) {
-            const QString displayName = q.ColumnString(1);
-            if (!displayName.isEmpty() && displayName != it.key()) {
-                it->displayName = displayName;
-                it->done = true;
-            } else if (++it->rowsSeen >= kRowsPerAuthor) {
-                it->done = true;
-            }
-            if (it->done)
-                --pending;
-        }
-        q.Advance();
-    }
-
-    for (Contacts& record : contactRecords) {
-        const auto it = lookups.constFind(record.name);
-        if (it != lookups.constEnd() && !it->displayName.isEmpty())
-            record.displayName = it->displayName;
-    }
+    FillDisplayNames(db, contactRecords, authorsOfDb);
 }
 
 void CDlgMain::OnAccountChange() {

@@ -7,6 +7,7 @@
 #include "single_entries/CDlgSingle.h"
 #include "ui_QuenmarDlg.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -59,10 +60,13 @@ bool CQuenmarDlg::OnInitDialog() {
     SetUpSwitcher();
 
     if (IsChatClientRunning()) {
+        // A close request may arrive while the question is open; it wins over any answer.
+        askingAboutClient = true;
         const PromptAnswer answer = prompts.MessageBox(
             this, QStringLiteral("Skype running detected, operations will be read-only ! Continue ?"),
             QStringLiteral("Note"), PromptButtons::YesNo, PromptIcon::Information);
-        if (answer != PromptAnswer::Yes) {
+        askingAboutClient = false;
+        if (answer != PromptAnswer::Yes || closeRequested) {
             reject();
             return false;
         }
@@ -128,6 +132,14 @@ void CQuenmarDlg::SetUpSwitcher() {
 }
 
 void CQuenmarDlg::OnCloseRequest() {
+    closeRequested = true;
+    if (askingAboutClient) {
+        // The window is not shown yet, so closing it would do nothing: the question is closed instead (as its
+        // title bar would, answering No) and OnInitDialog ends the window.
+        if (QWidget* box = QApplication::activeModalWidget(); box && box != this)
+            box->close();
+        return;
+    }
     close();
 }
 

@@ -30,8 +30,10 @@ public:
     void ShowPage(int index);
     void OnSwitcherSelectionChange();
     void OnSwitcherClick();
-    // Another program asked this instance to close.
+    // Another program asked this instance to close. During the start-up question the question is closed and the
+    // window ends without creating a page.
     void OnCloseRequest();
+    bool CloseRequested() const { return closeRequested; }
 
     QListWidget* pageSwitcher = nullptr;
     // Created by OnInitDialog; owned by the window.
@@ -56,4 +58,6 @@ private:
 
     Prompts& prompts;
     std::unique_ptr<Ui::QuenmarDlg> ui;
+    bool askingAboutClient = false;
+    bool closeRequested = false;
 };

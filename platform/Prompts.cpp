@@ -22,6 +22,28 @@ QString QtFileDialogFilter(const QString& filter) {
     return qtFilters.join(QStringLiteral(";;"));
 }
 
+namespace {
+
+// The extension of a Qt filter's first pattern, "csv" for "CSV File (*.csv) (*.csv)"; empty when that pattern
+// matches more than one extension, as "*" and "*.*" do.
+QString SuffixOfFilter(const QString& qtFilter) {
+    const qsizetype open = qtFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = qtFilter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return QString();
+    const QString first = qtFilter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts).value(0);
+    if (!first.startsWith(QStringLiteral("*.")))
+        return QString();
+    const QString suffix = first.mid(2);
+    for (const QChar c : suffix) {
+        if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('['))
+            return QString();
+    }
+    return suffix;
+}
+
+} // namespace
+
 void SetUpFileDialog(QFileDialog& dialog, const QString& filter, const QString& defaultExtension, bool save) {
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -31,6 +53,10 @@ void SetUpFileDialog(QFileDialog& dialog, const QString& filter, const QString& 
     if (suffix.startsWith(QLatin1Char('.')))
         suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
+    // A name typed without an extension gets the chosen type's, as in Windows' own dialog; Qt's keeps one suffix
+    // whatever type is chosen.
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& chosen) { dialog.setDefaultSuffix(SuffixOfFilter(chosen)); });
 }
 
 namespace {

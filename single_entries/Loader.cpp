@@ -4,6 +4,8 @@
 #include "store/Statements.h"
 
 #include <QFileInfo>
+#include <exception>
+#include <new>
 #include <utility>
 
 namespace {
@@ -13,11 +15,28 @@ QString LookupKey(QStringView name) {
     return QString::fromRawData(name.data(), name.size());
 }
 
-QString ErrorText(const CppSQLite3Exception& e) {
-    return e.MessageString();
+// Frees whatever the result holds, down to the memory of its containers.
+void Release(LoadResult& result) {
+    std::vector<MessageData>().swap(result.records);
+    std::vector<int>().swap(result.viewIndex);
+    result.contactIndexByName = ContactIndexByName();
+    result.contactsByIndex = ContactCache();
+}
+
+void MarkFailed(LoadResult& result, const QString& errorText) {
+    Release(result);
+    result.failed = true;
+    result.errorText = errorText;
 }
 
 } // namespace
+
+void MarkOutOfMemory(LoadResult& result) {
+    // Freed first, so that the text below finds memory.
+    Release(result);
+    MarkFailed(result, QStringLiteral("Not enough memory to load the messages."));
+    result.outOfMemory = true;
+}
 
 QStringView ExtractBetween(QStringView text, QStringView startMarker, QStringView endMarker) {
     const qsizetype start = text.indexOf(startMarker);
@@ -118,9 +137,15 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
             ++count;
             query.Advance();
         }
+        result.viewIndex.assign(records.size(), 0);
     } catch (const CppSQLite3Exception& e) {
-        result.failed = true;
-        result.errorText = ErrorText(e);
+        MarkFailed(result, e.MessageString());
+    } catch (const std::bad_alloc&) {
+        // A file too large for the memory left must not end the program.
+        MarkOutOfMemory(result);
+    } catch (const std::exception& e) {
+        MarkFailed(result, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        MarkFailed(result, QStringLiteral("Unknown error"));
     }
-    result.viewIndex.assign(records.size(), 0);
 }

@@ -31,10 +31,13 @@ struct LoadResult {
     std::vector<int> viewIndex;
     ContactIndexByName contactIndexByName;
     ContactCache contactsByIndex;
-    bool failed = false; // the database could not be read (completely)
-    bool outOfMemory = false;
+    bool failed = false;      // the database could not be read (completely); nothing read is kept
+    bool outOfMemory = false; // failed because memory ran out
     QString errorText;
 };
+
+// Makes result a failed load that ran out of memory, freeing what it held.
+void MarkOutOfMemory(LoadResult& result);
 
 // The text between the first startMarker and the next endMarker after it; empty when either is missing.
 QStringView ExtractBetween(QStringView text, QStringView startMarker, QStringView endMarker);
@@ -47,6 +50,8 @@ public:
     explicit MessageLoader(LoadSnapshot snapshot);
 
     // progress(count) is called with 0, 148, 296, … as records are stored. Stops early when stop turns true.
+    // Never throws: any failure, running out of memory or an exception from progress included, ends in a failed
+    // result without records.
     void LoadMessages(const std::atomic<bool>& stop, const std::function<void(int count)>& progress);
 
     // Position in the snapshot's contacts of the record named name, cached in the result; -1 for none.

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 
+#include <memory>
 #include <optional>
 
 void CDlgSingle::ShowAccount(CDlgMain* page) {
@@ -95,17 +96,30 @@ void CDlgSingle::StartLoading(LoadSnapshot snapshot) {
 }
 
 void CDlgSingle::LoaderThread(CDlgSingle* page, LoadSnapshot snapshot) {
-    snapshot.previousRecords.reset();
-    {
+    // An exception leaving the thread would end the program; whatever fails becomes a failed load.
+    std::unique_ptr<LoadResult> result;
+    try {
+        snapshot.previousRecords.reset();
         MessageLoader loader(std::move(snapshot));
         loader.LoadMessages(page->stopLoading, [page](int count) {
             if (!page->stopLoading.load(std::memory_order_relaxed))
                 page->PostFromLoader(WM_APP + 2, quintptr(count), 0);
         });
-        page->loadResult.store(new LoadResult(std::move(loader.result)), std::memory_order_release);
+        result = std::make_unique<LoadResult>(std::move(loader.result));
+    } catch (...) {
+        // Only memory can run out here: the loader itself catches everything. Its records are gone by now.
+        try {
+            result = std::make_unique<LoadResult>();
+            MarkOutOfMemory(*result);
+        } catch (...) {
+        }
     }
+    page->loadResult.store(result.release(), std::memory_order_release);
     // The very last action of the thread.
-    page->PostFromLoader(WM_APP + 12, 0, 0);
+    try {
+        page->PostFromLoader(WM_APP + 12, 0, 0);
+    } catch (...) {
+    }
 }
 
 void CDlgSingle::PostFromLoader(int msg, quintptr wParam, qintptr lParam) {
@@ -134,10 +148,17 @@ long CDlgSingle::OnLoadDone(quintptr, qintptr lParam) {
         return 0;
     }
     std::unique_ptr<LoadResult> result(loadResult.exchange(nullptr, std::memory_order_acquire));
-    if (!result)
+    // No result from a loader that ran (a stopped one has been joined already): not even it could be allocated.
+    if (!result && (!loading || !loaderThread.joinable()))
         return 0;
     if (loaderThread.joinable())
         loaderThread.join();
+    if (!result) {
+        LoadResult failed;
+        MarkOutOfMemory(failed);
+        TakeLoadResult(std::move(failed));
+        return 0;
+    }
     TakeLoadResult(std::move(*result));
     return 0;
 }

@@ -4,15 +4,17 @@ namespace sample {
 
 namespace {
 
-const char* const kTables = R"sql(
-CREATE TABLE IF NOT EXISTS Messages (id INTEGER NOT NULL PRIMARY KEY, is_permanent INTEGER, convo_id INTEGER,
+// Every column of Messages after id.
+const char* const kMessageColumns = R"sql(is_permanent INTEGER, convo_id INTEGER,
   chatname TEXT, author TEXT, from_dispname TEXT, author_was_live INTEGER, guid BLOB, dialog_partner TEXT,
   timestamp INTEGER, type INTEGER, sending_status INTEGER, consumption_status INTEGER, edited_by TEXT,
   edited_timestamp INTEGER, param_key INTEGER, param_value INTEGER, body_xml TEXT, identities TEXT, reason TEXT,
   leavereason INTEGER, participant_count INTEGER, error_code INTEGER, chatmsg_type INTEGER, chatmsg_status INTEGER,
   body_is_rawxml INTEGER, oldoptions INTEGER, newoptions INTEGER, newrole INTEGER, pk_id INTEGER, crc INTEGER,
   remote_id INTEGER, call_guid TEXT, extprop_contact_review_date TEXT, extprop_contact_received_stamp INTEGER,
-  extprop_contact_reviewed INTEGER);
+  extprop_contact_reviewed INTEGER)sql";
+
+const char* const kTables = R"sql(
 CREATE TABLE IF NOT EXISTS Contacts (id INTEGER NOT NULL PRIMARY KEY, is_permanent INTEGER, type INTEGER,
   skypename TEXT, pstnnumber TEXT, aliases TEXT, fullname TEXT, birthday INTEGER, gender INTEGER, languages TEXT,
   country TEXT, province TEXT, city TEXT, phone_home TEXT, phone_office TEXT, phone_mobile TEXT, emails TEXT,
@@ -68,7 +70,20 @@ void BindOptionalInt(Stmt& stmt, int index, int64_t value) {
 
 } // namespace
 
-void CreateClientTables(Db& db) {
+void CreateClientTables(Db& db, MessagesKey key) {
+    std::string messages = "CREATE TABLE IF NOT EXISTS Messages (";
+    switch (key) {
+    case MessagesKey::Id:
+        messages += std::string("id INTEGER NOT NULL PRIMARY KEY, ") + kMessageColumns + ")";
+        break;
+    case MessagesKey::IdWithoutRowid:
+        messages += std::string("id INTEGER NOT NULL PRIMARY KEY, ") + kMessageColumns + ") WITHOUT ROWID";
+        break;
+    case MessagesKey::None:
+        messages += std::string("id INTEGER, ") + kMessageColumns + ")";
+        break;
+    }
+    db.Exec(messages);
     db.Exec(kTables);
 }
 
@@ -79,7 +94,9 @@ void CreateClientIndexes(Db& db) {
 MessageInserter::MessageInserter(Db& db) : stmt(db, kInsertMessage) {}
 
 void MessageInserter::Insert(const MessageRow& row) {
-    if (row.id)
+    if (!row.idText.null)
+        stmt.BindTextOrNull(1, row.idText.value, false);
+    else if (row.id)
         stmt.BindInt(1, row.id);
     else
         stmt.BindNull(1);

@@ -8,7 +8,12 @@
 // The chat client's own table layout, as far as the sample data and the test fixtures fill it.
 namespace sample {
 
-void CreateClientTables(Db& db);  // Messages, Contacts, Accounts, Conversations, Participants (if missing)
+// The key of Messages: the client's id INTEGER PRIMARY KEY, the same key in a table WITHOUT ROWID (an id must then
+// be given), or none at all, so that ids may be NULL, text or repeated.
+enum class MessagesKey { Id, IdWithoutRowid, None };
+
+// Messages, Contacts, Accounts, Conversations, Participants (if missing)
+void CreateClientTables(Db& db, MessagesKey key = MessagesKey::Id);
 void CreateClientIndexes(Db& db); // the client's indexes on Messages (if missing)
 
 // A text column value that may be SQL NULL.
@@ -31,7 +36,8 @@ struct SqlText {
 
 // One Messages row. Columns not named here are left NULL.
 struct MessageRow {
-    int64_t id = 0; // 0: the next rowid
+    int64_t id = 0; // 0: the next rowid (NULL in a table without a key on id)
+    SqlText idText; // written as the id instead of `id` when not null
     int64_t convoId = 0;
     SqlText chatname;
     SqlText author;

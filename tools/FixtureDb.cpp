@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <algorithm>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -52,12 +53,15 @@ template <class F> void ForEachRow(const QString& dbPath, const char* sql, F&& r
 
 } // namespace
 
-FixtureDb::FixtureDb(const QString& path) : dbPath(path), db(std::make_unique<Db>(Utf8(path))) {
+FixtureDb::FixtureDb(const QString& path, MessagesKey key)
+    : dbPath(path), db(std::make_unique<Db>(Utf8(path))), messagesKey(key) {
     // Each row commits on its own; without syncs that stays fast and the file is always complete.
     db->Exec("PRAGMA synchronous=OFF");
-    CreateClientTables(*db);
+    CreateClientTables(*db, key);
     CreateClientIndexes(*db);
     insertMessage = std::make_unique<MessageInserter>(*db);
+    if (key == MessagesKey::IdWithoutRowid)
+        lastId = QueryInt(path, "SELECT max(id) FROM Messages");
 }
 
 FixtureDb::~FixtureDb() {
@@ -99,8 +103,18 @@ qint64 FixtureDb::AddMessage(const FixtureMessage& m) {
     row.type = m.type;
     if (m.id && *m.id == 0)
         throw std::runtime_error("FixtureMessage: id 0 cannot be written (0 means \"next id\")");
+    if (!m.idText.isNull())
+        row.idText = ToSql(m.idText);
+    if (messagesKey != MessagesKey::IdWithoutRowid) {
+        insertMessage->Insert(row);
+        return db->LastInsertRowid();
+    }
+    // Such a table has no rowid to number the rows, and its last insert id stays untouched.
+    if (!m.id)
+        row.id = lastId + 1;
     insertMessage->Insert(row);
-    return db->LastInsertRowid();
+    lastId = std::max<qint64>(lastId, row.id);
+    return row.id;
 }
 
 QList<qint64> FixtureDb::AddMessages(const QList<FixtureMessage>& messages) {

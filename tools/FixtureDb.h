@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tools/ClientSchema.h"
+
 #include <QList>
 #include <QString>
 #include <memory>
@@ -19,24 +21,24 @@ struct FixtureMessage {
     std::optional<qint64> id{};
     bool nullTimestamp = false;
     int type = 61;
+    // Written as the id in place of `id` when not null; for a table without a key on id.
+    QString idText{};
 };
-
-namespace sample {
-class Db;
-class MessageInserter;
-} // namespace sample
 
 class FixtureDb {
 public:
-    // Creates the file with the client's tables and indexes (an existing file keeps its rows).
-    explicit FixtureDb(const QString& path);
+    // Creates the file with the client's tables and indexes (an existing file keeps its rows). With
+    // MessagesKey::IdWithoutRowid a message without an id gets the next one; with MessagesKey::None it keeps a
+    // NULL id, and ids may repeat.
+    explicit FixtureDb(const QString& path, sample::MessagesKey key = sample::MessagesKey::Id);
     ~FixtureDb();
     FixtureDb(const FixtureDb&) = delete;
     FixtureDb& operator=(const FixtureDb&) = delete;
 
     void AddAccount(const QString& skypename);
     void AddContact(const QString& skypename, const QString& displayname = QString());
-    qint64 AddMessage(const FixtureMessage& m); // returns the row's id
+    // Returns the row's id; in a table without a key on id, its rowid.
+    qint64 AddMessage(const FixtureMessage& m);
     QList<qint64> AddMessages(const QList<FixtureMessage>& messages);
     void Exec(const QString& sql);
     void Close();
@@ -47,6 +49,8 @@ private:
     QString dbPath;
     std::unique_ptr<sample::Db> db;
     std::unique_ptr<sample::MessageInserter> insertMessage;
+    sample::MessagesKey messagesKey;
+    qint64 lastId = 0; // the highest id written, for a table WITHOUT ROWID
 };
 
 // Creates <appData>/Skype/<account>/ and returns that folder.

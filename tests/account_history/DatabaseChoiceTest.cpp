@@ -1,4 +1,6 @@
 // Choosing another database file, and the range choice controls.
+#include "account_history/DatabaseChoiceRead.h"
+#include "store/CppSQLite3.h"
 #include "tests/account_history/PageTestSupport.h"
 
 #include <QCoreApplication>
@@ -114,43 +116,123 @@ TEST(DatabaseChoice, AllFilesListsABackupWithoutADot) {
 struct PageState {
     QStringList accounts;
     QStringList contacts;
-    size_t contactRecords;
+    QStringList records; // every account and contact record
     QString label;
     QString caption;
     bool operator==(const PageState& o) const {
-        return accounts == o.accounts && contacts == o.contacts && contactRecords == o.contactRecords &&
-               label == o.label && caption == o.caption;
+        return accounts == o.accounts && contacts == o.contacts && records == o.records && label == o.label &&
+               caption == o.caption;
     }
 };
 
 PageState StateOf(CDlgMain& page) {
-    return {AccountEntries(page), ContactEntries(page), page.contactRecords.size(), page.Form().dataFolderLabel->text(),
+    QStringList records;
+    for (const Accounts& a : page.accountRecords)
+        records << QStringList{a.databasePath, a.accountName, QString::number(a.listIndex)}.join('|');
+    for (const Contacts& c : page.contactRecords)
+        records << QStringList{c.name, c.displayName, QString::number(c.accountIndex), QString::number(c.listIndex)}
+                       .join('|');
+    return {AccountEntries(page), ContactEntries(page), records, page.Form().dataFolderLabel->text(),
             page.Form().sourceCaption->text()};
 }
 
-TEST(DatabaseChoice, CancelOrAFileThatIsNotADatabaseChangesNothing) {
+TEST(DatabaseChoice, CancelChangesNothing) {
     PageFixture f;
     {
         FixtureDb db(MakeProfileDb(f.appData.path(), "discovered"));
         db.AddMessage(Message("someone", "hi", 1, "Some One"));
     }
-    const QString junk = f.appData.file("junk.db");
-    {
-        QFile file(junk);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(2048, 'j'));
-    }
     CDlgMain& page = f.Open();
     const PageState before = StateOf(page);
 
-    f.prompts.paths = {QString(), junk, f.appData.file("missing.db")};
-    page.OnBrowse();
-    page.OnBrowse();
     page.OnBrowse();
 
-    EXPECT_EQ(f.prompts.asked.size(), 3u);
+    EXPECT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_TRUE(StateOf(page) == before);
-    EXPECT_FALSE(QFile::exists(f.appData.file("missing.db")));
+}
+
+struct UnreadableCase {
+    const char* label;
+    std::function<void(const QString& path)> make; // leaves nothing at path for a missing file
+};
+
+class UnreadableDatabase : public ::testing::TestWithParam<UnreadableCase> {};
+
+// Whatever fails, the user is told and the page keeps what it showed: the lists, the records and the labels.
+TEST_P(UnreadableDatabase, IsReportedAndChangesNothing) {
+    PageFixture f;
+    {
+        FixtureDb db(MakeProfileDb(f.appData.path(), "discovered"));
+        db.AddMessage(Message("someone", "hi", 1, "Some One"));
+    }
+    const QString path = f.appData.file("chosen.db");
+    GetParam().make(path);
+    const bool existed = QFile::exists(path);
+    CDlgMain& page = f.Open();
+    const PageState before = StateOf(page);
+    ASSERT_EQ(before.contacts, QStringList({"someone (Some One)"}));
+    f.prompts.paths = {path};
+
+    page.OnBrowse();
+
+    ASSERT_EQ(f.prompts.asked.size(), 2u);
+    const ScriptedPrompts::Asked& told = f.prompts.asked[1];
+    EXPECT_EQ(told.kind, ScriptedPrompts::Kind::Message);
+    EXPECT_EQ(told.caption, "Talvoro");
+    EXPECT_EQ(told.buttons, PromptButtons::Ok);
+    EXPECT_EQ(told.icon, PromptIcon::Warning);
+    const QString prefix = "The database could not be read. Nothing was changed.\n";
+    EXPECT_TRUE(told.text.startsWith(prefix)) << told.text.toStdString();
+    EXPECT_GT(told.text.size(), prefix.size()) << "the reason follows";
+    EXPECT_TRUE(StateOf(page) == before);
+    EXPECT_EQ(page.SelectedAccount(), 0);
+    EXPECT_EQ(QFile::exists(path), existed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UnreadableDatabase,
+                         ::testing::Values(UnreadableCase{"not_a_database",
+                                                          [](const QString& path) {
+                                                              QFile file(path);
+                                                              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                                                              file.write(QByteArray(2048, 'j'));
+                                                          }},
+                                           // The owner is found; the authors are not.
+                                           UnreadableCase{"no_messages_table",
+                                                          [](const QString& path) {
+                                                              FixtureDb db(path);
+                                                              db.AddAccount("owner");
+                                                              db.Exec("DROP TABLE Messages");
+                                                          }},
+                                           UnreadableCase{"missing_file", [](const QString&) {}}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+// The reading alone, as a thread runs it: a stop request ends a wait for a lock another program holds.
+TEST(DatabaseChoiceRead, ReadsTheFileAndGivesUpWhenAskedToStop) {
+    TempDir dir;
+    const QString path = dir.file("chosen.db");
+    {
+        FixtureDb db(path);
+        db.AddAccount("owner");
+        db.AddMessages({Message("owner", "mine", 1, "Me"), Message("pal", "yours", 2, "Pal")});
+    }
+
+    const DatabaseChoiceResult read = ReadDatabaseChoice(path, nullptr, nullptr);
+    EXPECT_FALSE(read.failed) << read.errorText.toStdString();
+    EXPECT_EQ(QDir::fromNativeSeparators(read.path), path);
+    EXPECT_EQ(read.owner, "owner");
+    ASSERT_EQ(read.contacts.size(), 2u);
+    EXPECT_EQ(read.contacts[1].name, "pal");
+    EXPECT_EQ(read.contacts[1].displayName, "Pal");
+    EXPECT_EQ(read.contacts[1].accountIndex, 0);
+
+    CppSQLite3DB holder;
+    holder.Open(path);
+    ASSERT_EQ(holder.ExecuteCommand("begin exclusive transaction;"), 0);
+    const std::atomic<bool> stop{true};
+    const DatabaseChoiceResult stopped = ReadDatabaseChoice(path, &stop, nullptr);
+    EXPECT_TRUE(stopped.failed);
+    EXPECT_TRUE(stopped.errorText.startsWith("SQLITE_BUSY")) << stopped.errorText.toStdString();
+    EXPECT_TRUE(stopped.contacts.empty());
 }
 
 TEST(DatabaseChoice, SameFileTwiceGivesTheSameLists) {

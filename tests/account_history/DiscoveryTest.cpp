@@ -102,6 +102,24 @@ TEST(Discovery, UnreadableProfileIsLeftOutAndTheOthersAreFound) {
     EXPECT_EQ(page.contactRecords[0].accountIndex, 0);
 }
 
+// A Messages table WITHOUT ROWID is read in the order of its key, as a lookup by author returns its rows.
+TEST(Discovery, MessagesWithoutRowidAreListedWithDisplayNames) {
+    PageFixture f;
+    {
+        FixtureDb db(MakeProfileDb(f.appData.path(), "keyed"), sample::MessagesKey::IdWithoutRowid);
+        FixtureMessage late = Message("bob", "late", 2, "Bob Late");
+        late.id = 20;
+        FixtureMessage early = Message("bob", "early", 1, "Bob Early");
+        early.id = 3;
+        db.AddMessages({Message("keyed", "own", 1, "Me"), late, early, Message("carol", "c", 3, "Carol")});
+    }
+
+    CDlgMain& page = f.Open();
+
+    EXPECT_EQ(AccountEntries(page), QStringList({"keyed"}));
+    EXPECT_EQ(Sorted(ContactEntries(page)), QStringList({"bob (Bob Early)", "carol (Carol)"}));
+}
+
 TEST(Discovery, NoDataFolderLeavesThePageEmpty) {
     PageFixture f;
     CDlgMain& page = f.Open();

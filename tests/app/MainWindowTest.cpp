@@ -205,35 +205,75 @@ TEST(MainWindow, EnterDoesNothingAndEscClosesOnlyFromTheWindowsOwnControls) {
     EXPECT_EQ(f.dialog.result(), QDialog::Rejected);
 }
 
+#ifndef _WIN32
+// A socket folder of its own, apart from any running instance.
+class OwnRuntimeFolder {
+public:
+    OwnRuntimeFolder() : previous(qgetenv("XDG_RUNTIME_DIR")) { qputenv("XDG_RUNTIME_DIR", folder.path().toUtf8()); }
+    ~OwnRuntimeFolder() {
+        if (previous.isNull())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", previous);
+    }
+
+private:
+    TempDir folder;
+    QByteArray previous;
+};
+#endif
+
+// Asks the running instance to close, as another program does; true once `handled` says the request took effect.
+template <class F> bool SendCloseRequest(F handled) {
+#ifdef _WIN32
+    // The registered message, broadcast by a separate process.
+    if (!BroadcastFromAnotherProcess(CloseRequestListener::ServerName()))
+        return false;
+#else
+    QLocalSocket socket;
+    socket.connectToServer(CloseRequestListener::ServerName());
+    if (!socket.waitForConnected(5000))
+        return false;
+#endif
+    return WaitFor(handled);
+}
+
 TEST(MainWindow, CloseRequestFromAnotherProgramClosesTheWindow) {
     WindowFixture f;
 #ifndef _WIN32
-    // A socket folder of its own, apart from any running instance.
-    TempDir runtime;
-    const QByteArray previousRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    OwnRuntimeFolder runtime;
 #endif
     CQuenmarApp app;
     ASSERT_TRUE(app.InitInstance(f.prompts));
     app.MainWindow()->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainWindow()));
 
-#ifdef _WIN32
-    // The registered message, broadcast by a separate process.
-    ASSERT_TRUE(BroadcastFromAnotherProcess(CloseRequestListener::ServerName()));
-#else
-    QLocalSocket socket;
-    socket.connectToServer(CloseRequestListener::ServerName());
-    ASSERT_TRUE(socket.waitForConnected(5000));
-#endif
+    EXPECT_TRUE(SendCloseRequest([&] { return !app.MainWindow()->isVisible(); }));
+}
 
-    EXPECT_TRUE(WaitFor([&] { return !app.MainWindow()->isVisible(); }));
+// The request arrives while the running-client question is open: whatever the answer, no page is created.
+TEST(MainWindow, CloseRequestDuringTheStartUpQuestionEndsTheProgram) {
+    WindowFixture f;
 #ifndef _WIN32
-    if (previousRuntime.isNull())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", previousRuntime);
+    OwnRuntimeFolder runtime;
 #endif
+    { FixtureDb(MakeProfileDb(f.appData.path(), "someone")).AddMessage({"friend", "hello"}); }
+    NamedProcess client(QStringLiteral("skype.exe"));
+    ASSERT_TRUE(client.started);
+    CQuenmarApp app;
+    bool delivered = false;
+    f.prompts.answers = {PromptAnswer::Yes};
+    f.prompts.whileOpen = [&] { delivered = SendCloseRequest([&] { return app.MainWindow()->CloseRequested(); }); };
+
+    EXPECT_FALSE(app.InitInstance(f.prompts));
+
+    EXPECT_TRUE(delivered);
+    ASSERT_EQ(f.prompts.asked.size(), 1u);
+    EXPECT_EQ(f.prompts.asked[0].caption, "Note");
+    EXPECT_EQ(app.MainWindow()->accountHistoryPage, nullptr);
+    EXPECT_EQ(app.MainWindow()->singleEntriesPage, nullptr);
+    EXPECT_EQ(app.MainWindow()->result(), QDialog::Rejected);
+    EXPECT_FALSE(app.MainWindow()->isVisible());
 }
 
 } // namespace

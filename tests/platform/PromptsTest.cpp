@@ -3,6 +3,9 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 TEST(ScriptedPrompts, RecordsEveryQuestionAndAnswersFromItsQueues) {
@@ -74,4 +77,44 @@ TEST(FileDialog, ShowsTheDescriptionsAsGivenAndAppliesTheirPatterns) {
     EXPECT_EQ(files->nameFilters(), QStringList{"*.db"});
     dialog.selectNameFilter(dialog.nameFilters().at(1));
     EXPECT_EQ(files->nameFilters(), QStringList{"*"});
+}
+
+// The type chosen in the dialog gives a name typed without an extension its suffix; a name with an extension, or
+// the "All Files" type, leaves the name as typed.
+TEST(FileDialog, ChosenTypeGivesTheTypedNameItsSuffix) {
+    const struct {
+        int type;
+        const char* typed;
+        const char* saved;
+    } cases[] = {
+        {0, "report", "report.txt"},   {1, "report", "report.csv"},     {2, "report", "report.html"},
+        {3, "report", "report"},       {1, "report.txt", "report.txt"}, {0, "report.csv", "report.csv"},
+        {3, "report.db", "report.db"},
+    };
+    const QTemporaryDir folder;
+    for (const auto& c : cases) {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        SetUpFileDialog(dialog,
+                        "Text File (*.txt)|*.txt|CSV File (*.csv)|*.csv|HTML File (*.html)|*.html|All Files (*.*)|*||",
+                        ".txt", true);
+        dialog.setDirectory(folder.path());
+        auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(types, nullptr);
+        ASSERT_NE(name, nullptr);
+        // As the user chooses a type: one step down the list at a time.
+        types->setFocus();
+        for (int i = 0; i < c.type; ++i)
+            QTest::keyClick(types, Qt::Key_Down);
+        ASSERT_EQ(types->currentIndex(), c.type);
+        name->setText(QString::fromUtf8(c.typed));
+
+        QTest::keyClick(name, Qt::Key_Return);
+
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << c.typed;
+        EXPECT_EQ(dialog.selectedFiles().value(0).toStdString(),
+                  folder.filePath(QString::fromUtf8(c.saved)).toStdString())
+            << c.type << " " << c.typed;
+    }
 }

@@ -9,6 +9,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -215,6 +217,46 @@ TEST(Loader, FailedLoadIsReported) {
         ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1) << c.what;
         EXPECT_TRUE(f.prompts.asked.back().text.startsWith("The messages could not be read.")) << c.what;
         EXPECT_EQ(QFile::exists(f.db), existed) << c.what; // a missing file is not created
+    }
+}
+
+// Whatever is thrown while the rows are read, the load returns a failed result and keeps none of them.
+TEST(Loader, ExceptionDuringTheReadFailsTheLoadAndFreesTheRecords) {
+    TempDir dir;
+    const QString db = dir.file("main.db");
+    {
+        FixtureDb fixture(db);
+        QList<FixtureMessage> messages;
+        for (int i = 0; i < 400; ++i)
+            messages << Message("alice", QStringLiteral("body %1").arg(i));
+        fixture.AddMessages(messages);
+    }
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        bool outOfMemory;
+        QString errorText;
+    } cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, true, "Not enough memory to load the messages."},
+        {"other error", [] { throw std::runtime_error("disk gone"); }, false, "disk gone"},
+        {"not an exception class", [] { throw 7; }, false, "Unknown error"},
+    };
+    for (const Case& c : cases) {
+        LoadSnapshot snapshot;
+        snapshot.databasePath = db;
+        snapshot.accountName = "alice";
+        MessageLoader loader(snapshot);
+        const std::atomic<bool> stop{false};
+        loader.LoadMessages(stop, [&c](int count) {
+            if (count > 0) // rows have been stored by then
+                c.raise();
+        });
+        EXPECT_TRUE(loader.result.failed) << c.what;
+        EXPECT_EQ(loader.result.outOfMemory, c.outOfMemory) << c.what;
+        EXPECT_EQ(loader.result.errorText, c.errorText) << c.what;
+        EXPECT_TRUE(loader.result.records.empty()) << c.what;
+        EXPECT_EQ(loader.result.records.capacity(), 0u) << c.what;
+        EXPECT_TRUE(loader.result.viewIndex.empty()) << c.what;
     }
 }
 

@@ -81,4 +81,42 @@ TEST(FixtureDb, ReopeningKeepsRowsAndSqlErrorsThrow) {
     EXPECT_EQ(MessageBodies(path), QStringList({"one", "two"}));
 }
 
+// Rows a real file may hold although the client never writes them: ids that are NULL, text or repeated.
+TEST(FixtureDb, MessagesWithoutAKeyOnIdHoldAnyIds) {
+    TempDir dir;
+    const QString path = dir.file("main.db");
+    FixtureDb db(path, sample::MessagesKey::None);
+    FixtureMessage text{"bob", "text id"};
+    text.idText = "x7";
+    FixtureMessage five{"bob", "five"};
+    five.id = 5;
+    FixtureMessage fiveAgain{"alice", "five again"};
+    fiveAgain.id = 5;
+    EXPECT_EQ(db.AddMessages({{"bob", "no id"}, text, five, fiveAgain}), QList<qint64>({1, 2, 3, 4}));
+    db.Close();
+
+    EXPECT_EQ(SqlRows(path, "SELECT id, author, body_xml FROM Messages ORDER BY rowid"),
+              QList<QVariantList>({{QVariant(), "bob", "no id"},
+                                   {"x7", "bob", "text id"},
+                                   {qint64(5), "bob", "five"},
+                                   {qint64(5), "alice", "five again"}}));
+    EXPECT_EQ(SqlValue(path, "SELECT count(*) FROM pragma_table_info('Messages')").toInt(), 36);
+    EXPECT_EQ(SqlValue(path, "SELECT count(*) FROM pragma_table_info('Messages') WHERE pk > 0").toInt(), 0);
+}
+
+TEST(FixtureDb, MessagesWithoutRowidNumberTheirRows) {
+    TempDir dir;
+    const QString path = dir.file("main.db");
+    {
+        FixtureDb db(path, sample::MessagesKey::IdWithoutRowid);
+        FixtureMessage ten{"bob", "ten"};
+        ten.id = 10;
+        EXPECT_EQ(db.AddMessages({{"bob", "first"}, ten, {"bob", "next"}}), QList<qint64>({1, 10, 11}));
+    }
+    EXPECT_EQ(FixtureDb(path, sample::MessagesKey::IdWithoutRowid).AddMessage({"bob", "reopened"}), 12);
+    EXPECT_EQ(MessageIds(path), QList<qint64>({1, 10, 11, 12}));
+    EXPECT_TRUE(
+        SqlValue(path, "SELECT sql FROM sqlite_master WHERE name = 'Messages'").toString().endsWith(") WITHOUT ROWID"));
+}
+
 } // namespace

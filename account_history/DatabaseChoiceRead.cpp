@@ -1,0 +1,79 @@
+#include "account_history/DatabaseChoiceRead.h"
+
+#include "account_history/ContactReading.h"
+#include "store/CppSQLite3.h"
+#include "store/Statements.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+#include <exception>
+#include <new>
+
+DatabaseChoiceResult ReadDatabaseChoice(const QString& path, const std::atomic<bool>* stop, std::atomic<bool>*) {
+    DatabaseChoiceResult result;
+    const QFileInfo info(path);
+    result.path = QDir::toNativeSeparators(info.absoluteFilePath());
+    try {
+        // Opening a missing file would create an empty database in its place.
+        if (!info.isFile()) {
+            result.failed = true;
+            result.errorText = QStringLiteral("%1: no such file").arg(result.path);
+            return result;
+        }
+        CppSQLite3DB db;
+        if (stop)
+            db.StopWhen(stop);
+        db.Open(result.path);
+        result.owner = FindOwnerName(db);
+        if (result.owner.isEmpty())
+            result.owner = QStringLiteral("unknownowner");
+        // The file becomes the only account, entry 0 of the account list.
+        result.contacts = ReadContacts(db, 0);
+        const QSet<QString> authors = NamesOf(result.contacts);
+        FillDisplayNames(db, result.contacts, &authors);
+        db.Close();
+        return result;
+    } catch (const CppSQLite3Exception& e) {
+        result.errorText = e.MessageString();
+    } catch (const std::bad_alloc&) {
+        result.errorText = QStringLiteral("Not enough memory to read the database.");
+    } catch (const std::exception& e) {
+        result.errorText = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        result.errorText = QStringLiteral("Unknown error");
+    }
+    result.failed = true;
+    result.owner.clear();
+    result.contacts = {};
+    return result;
+}
+
+QString FindOwnerName(CppSQLite3DB& db) {
+    QString owner;
+    int rows = 0;
+    CppSQLite3Query q = db.OpenQuery(Statements::kSelectAccounts);
+    while (!q.AtEnd()) {
+        ++rows;
+        owner = q.ColumnString(0);
+        q.Advance();
+    }
+    if (rows <= 1 && !owner.isEmpty())
+        return owner;
+
+    // The owner is the first author who is not one of the contacts.
+    QSet<QString> contacts;
+    q = db.OpenQuery(Statements::kSelectContacts);
+    while (!q.AtEnd()) {
+        contacts.insert(q.ColumnString(0));
+        q.Advance();
+    }
+    q = db.OpenQuery(Statements::kSelectAuthors);
+    while (!q.AtEnd()) {
+        const QString author = q.ColumnString(0);
+        if (!author.isEmpty() && !contacts.contains(author))
+            return author;
+        q.Advance();
+    }
+    return owner;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "account_history/Records.h"
+
+#include <QString>
+#include <atomic>
+#include <vector>
+
+class CppSQLite3DB;
+
+// Everything the page shows for a database file chosen by the user, read before the page changes.
+struct DatabaseChoiceResult {
+    QString path;                   // the file's full path, native separators
+    QString owner;                  // the account name: the owner found, or "unknownowner"
+    std::vector<Contacts> contacts; // every non-empty author with its display name, all of account 0
+    bool failed = false;            // nothing of the above is usable
+    QString errorText;
+};
+
+// Reads the chosen file. Touches no widget and no page, so it may run on any thread, and never throws.
+// Once *stop turns true the reading gives up and the result fails. waiting is for reporting a wait for a lock
+// held by another program; the database classes have no such report yet, so it is left alone.
+DatabaseChoiceResult ReadDatabaseChoice(const QString& path, const std::atomic<bool>* stop, std::atomic<bool>* waiting);
+
+// The owner's account name in db, possibly empty: the last row of Accounts; when Accounts holds no single
+// non-empty name, the first author who is not among the contacts. Throws CppSQLite3Exception.
+QString FindOwnerName(CppSQLite3DB& db);
