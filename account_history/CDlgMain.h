@@ -16,6 +16,7 @@
 
 class Prompts;
 class ProgressWindow;
+struct DatabaseChoiceResult;
 class QKeyEvent;
 class QMouseEvent;
 
@@ -98,6 +99,7 @@ private:
     bool StartJob(const QString& description, std::function<void(JobContext&)> work,
                   std::function<void(bool stopped)> finished);
     void EnableControls(bool enable);
+    void ShowDatabaseChoice(DatabaseChoiceResult&& read);
     void RunHistoryDeletion(const QString& path, const QString& name, const std::optional<DateRange>& bounds,
                             bool between, const QString& what);
 

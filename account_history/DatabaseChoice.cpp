@@ -5,21 +5,37 @@
 #include "platform/Prompts.h"
 #include "ui_DlgMain.h"
 
+#include <QDir>
+#include <memory>
+
 void CDlgMain::OnBrowse() {
     const QString filter = QStringLiteral("Database File (*.db)|*.db|All Files (*.*)|%1||").arg(AllFilesPattern());
     const QString chosen = prompts.OpenFileName(this, filter, QStringLiteral(".db"));
     if (chosen.isEmpty())
         return;
 
-    // Everything is read before the page changes, so a file that cannot be read leaves the page as it was.
-    DatabaseChoiceResult read = ReadDatabaseChoice(chosen, nullptr, nullptr);
-    if (read.failed) {
-        prompts.MessageBox(this,
-                           QStringLiteral("The database could not be read. Nothing was changed.\n") + read.errorText,
-                           QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
-        return;
-    }
+    // Everything is read, off the interface thread, before the page changes: a file that cannot be read (or a
+    // cancelled reading) leaves the page as it was.
+    auto read = std::make_shared<DatabaseChoiceResult>();
+    StartJob(
+        QStringLiteral("Reading %1…").arg(QDir::toNativeSeparators(chosen)),
+        [read, chosen](JobContext& context) {
+            *read = ReadDatabaseChoice(chosen, &context.StopFlag(), &context.WaitingFlag());
+        },
+        [this, read](bool stopped) {
+            if (stopped || stopping)
+                return;
+            if (read->failed) {
+                prompts.MessageBox(
+                    this, QStringLiteral("The database could not be read. Nothing was changed.\n") + read->errorText,
+                    QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
+                return;
+            }
+            ShowDatabaseChoice(std::move(*read));
+        });
+}
 
+void CDlgMain::ShowDatabaseChoice(DatabaseChoiceResult&& read) {
     ui->accountList->clear();
     ui->contactList->clear();
     accountRecords.clear();

@@ -10,7 +10,8 @@
 #include <exception>
 #include <new>
 
-DatabaseChoiceResult ReadDatabaseChoice(const QString& path, const std::atomic<bool>* stop, std::atomic<bool>*) {
+DatabaseChoiceResult ReadDatabaseChoice(const QString& path, const std::atomic<bool>* stop,
+                                        std::atomic<bool>* waiting) {
     DatabaseChoiceResult result;
     const QFileInfo info(path);
     result.path = QDir::toNativeSeparators(info.absoluteFilePath());
@@ -24,6 +25,8 @@ DatabaseChoiceResult ReadDatabaseChoice(const QString& path, const std::atomic<b
         CppSQLite3DB db;
         if (stop)
             db.StopWhen(stop);
+        if (waiting)
+            db.ReportWaitingTo(waiting);
         db.Open(result.path);
         result.owner = FindOwnerName(db);
         if (result.owner.isEmpty())

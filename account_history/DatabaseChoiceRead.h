@@ -18,8 +18,8 @@ struct DatabaseChoiceResult {
 };
 
 // Reads the chosen file. Touches no widget and no page, so it may run on any thread, and never throws.
-// Once *stop turns true the reading gives up and the result fails. waiting is for reporting a wait for a lock
-// held by another program; the database classes have no such report yet, so it is left alone.
+// Once *stop turns true the reading gives up and the result fails; *waiting is true while it waits for a lock
+// another program holds. Either may be null.
 DatabaseChoiceResult ReadDatabaseChoice(const QString& path, const std::atomic<bool>* stop, std::atomic<bool>* waiting);
 
 // The owner's account name in db, possibly empty: the last row of Accounts; when Accounts holds no single

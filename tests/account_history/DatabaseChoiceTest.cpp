@@ -98,6 +98,7 @@ TEST(DatabaseChoice, AllFilesListsABackupWithoutADot) {
     f.prompts.paths = {backup};
 
     page.OnBrowse();
+    page.WaitIdle();
 
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     const QString& filter = f.prompts.asked[0].filter;
@@ -146,6 +147,7 @@ TEST(DatabaseChoice, CancelChangesNothing) {
     const PageState before = StateOf(page);
 
     page.OnBrowse();
+    page.WaitIdle();
 
     EXPECT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_TRUE(StateOf(page) == before);
@@ -174,6 +176,7 @@ TEST_P(UnreadableDatabase, IsReportedAndChangesNothing) {
     f.prompts.paths = {path};
 
     page.OnBrowse();
+    page.WaitIdle();
 
     ASSERT_EQ(f.prompts.asked.size(), 2u);
     const ScriptedPrompts::Asked& told = f.prompts.asked[1];
@@ -248,8 +251,10 @@ TEST(DatabaseChoice, SameFileTwiceGivesTheSameLists) {
     f.prompts.paths = {path, path};
 
     page.OnBrowse();
+    page.WaitIdle();
     const PageState first = StateOf(page);
     page.OnBrowse();
+    page.WaitIdle();
 
     EXPECT_EQ(first.accounts, QStringList({"owner"}));
     EXPECT_EQ(first.contacts, QStringList({"pal (Pal)"}));

@@ -153,6 +153,7 @@ TEST_P(RangeDeletion, DeletesWholeDays) {
     f.prompts.answers = {PromptAnswer::Ok};
 
     f.page->OnDeleteHistory();
+    f.page->WaitIdle();
 
     EXPECT_EQ(f.prompts.asked.size(), 1u);
     ExpectDeleted(f.dbPath, f.before, expectedDeleted);
@@ -177,6 +178,7 @@ TEST(HistoryDeletion, CancelChangesNothing) {
     f.prompts.answers = {PromptAnswer::Cancel};
 
     f.page->OnDeleteHistory();
+    f.page->WaitIdle();
 
     EXPECT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_EQ(Bodies(f.dbPath), f.before);
@@ -202,6 +204,7 @@ TEST_P(FailedDeletion, KeepsEveryRowAndTheContact) {
     f.prompts.answers = {PromptAnswer::Ok};
 
     f.page->OnDeleteHistory();
+    f.page->WaitIdle();
 
     ASSERT_EQ(f.prompts.asked.size(), 2u);
     EXPECT_EQ(f.prompts.asked[1].caption, "Talvoro");
@@ -260,6 +263,7 @@ TEST(HistoryDeletion, DateThatCannotBeConvertedDeletesNothing) {
     f.prompts.answers = {PromptAnswer::Ok};
 
     f.page->OnDeleteHistory();
+    f.page->WaitIdle();
 
     ASSERT_EQ(f.prompts.asked.size(), 2u);
     EXPECT_EQ(f.prompts.asked[1].caption, "Talvoro");
@@ -270,6 +274,7 @@ TEST(HistoryDeletion, DateThatCannotBeConvertedDeletesNothing) {
 TEST(HistoryDeletion, NothingSelectedDoesNothing) {
     DeletionFixture f(kNames);
     f.page->OnDeleteHistory();
+    f.page->WaitIdle();
     EXPECT_TRUE(f.prompts.asked.empty());
     EXPECT_EQ(Bodies(f.dbPath), f.before);
 }

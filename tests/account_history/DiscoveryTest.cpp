@@ -130,6 +130,7 @@ TEST(Discovery, NoDataFolderLeavesThePageEmpty) {
     // Nothing selected: the handlers do nothing.
     page.OnAccountChange();
     page.OnDeleteHistory();
+    page.WaitIdle();
     EXPECT_TRUE(f.prompts.asked.empty());
 }
 
