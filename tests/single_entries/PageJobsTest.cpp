@@ -1,0 +1,191 @@
+// Long work on the Single Entries page runs off the interface thread: the window answers, a progress window offers
+// Cancel, a held file is waited for visibly, and closing ends everything promptly with the file all or nothing.
+#include "tests/single_entries/PageHarness.h"
+
+#include "controls/ProgressWindow.h"
+#include "single_entries/MessageDeletion.h"
+#include "store/CppSQLite3.h"
+#include "tests/support/BusyHolders.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProcess>
+#include <QProgressBar>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kMessages = 3000;
+
+// Deleting from this file is slow on purpose: every deleted row costs a join of a padding table, so a deletion of
+// a few thousand messages lasts seconds and can be watched and cancelled half-way.
+void SlowDeletes(FixtureDb& fixture) {
+    fixture.Exec("create table pad(x integer)");
+    fixture.Exec("insert into pad(x) with recursive n(x) as (select 1 union all select x + 1 from n where x < 250) "
+                 "select x from n");
+    fixture.Exec("create trigger slow before delete on Messages begin select sum(a.x * b.x) from pad a, pad b; end");
+}
+
+// The longest time the interface thread spent away from its event loop, seen by a timer that fires on every pass.
+class Responsiveness {
+public:
+    Responsiveness() {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            longest = std::max(longest, clock.restart());
+        });
+        clock.start();
+        timer.start();
+    }
+    qint64 LongestGapMs() const { return longest; }
+
+private:
+    QTimer timer;
+    QElapsedTimer clock;
+    qint64 longest = 0;
+};
+
+struct JobPage : PageHarness {
+    QString db = dir.file("main.db");
+    QList<qint64> ids;
+
+    explicit JobPage(bool slow = true) {
+        {
+            FixtureDb fixture(db);
+            fixture.AddAccount("alice");
+            QList<FixtureMessage> messages;
+            for (int i = 0; i < kMessages; ++i)
+                messages << Message("alice", QStringLiteral("secret-body-%1").arg(i), 1500000000 + i);
+            ids = fixture.AddMessages(messages);
+            if (slow)
+                SlowDeletes(fixture);
+            fixture.Close();
+        }
+        SetAccounts({Account(db, "alice")}, {Contact("alice", "Alice")});
+        Show();
+    }
+    ProgressWindow* Window() const { return page->Progress(); }
+    // Select All, Delete Selected, OK: returns once the deletion job runs.
+    void StartDeletingAll() {
+        Child<QPushButton>("selectAllButton")->click();
+        prompts.answers.push_back(PromptAnswer::Ok);
+        Child<QPushButton>("deleteButton")->click();
+        ASSERT_TRUE(page->IsBusy());
+    }
+    // Waits, with the event loop running, until the condition holds; false after ms.
+    static bool Within(int ms, const std::function<bool()>& condition) { return QTest::qWaitFor(condition, ms); }
+};
+
+TEST(PageJobs, CancelledDeletionKeepsEveryMessageAndTheWindowAnswers) {
+    JobPage f;
+    Responsiveness probe;
+    f.StartDeletingAll();
+    // Controls that would change the messages being deleted are off; the list can still be read.
+    EXPECT_FALSE(f.Child<QPushButton>("deleteButton")->isEnabled());
+    EXPECT_FALSE(f.SearchBox()->isEnabled());
+    EXPECT_TRUE(f.List()->isEnabled());
+
+    ASSERT_TRUE(f.Within(5000, [&] { return f.Window()->isVisible() && f.page->Jobs().DoneUnits() > 0; }));
+    EXPECT_EQ(f.Window()->windowTitle(), "Talvoro");
+    EXPECT_TRUE(f.Window()->Line()->text().startsWith("Deleting ")) << f.Window()->Line()->text().toStdString();
+    EXPECT_EQ(f.Window()->Bar()->maximum(), kMessages);
+    f.Window()->CancelButton()->click();
+    ASSERT_TRUE(f.WaitLoaded());
+
+    EXPECT_LT(probe.LongestGapMs(), 500);
+    EXPECT_FALSE(f.Window()->isVisible());
+    ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
+    EXPECT_EQ(f.prompts.asked.back().text, "Nothing was deleted.");
+    EXPECT_EQ(f.Rows(), kMessages);
+    EXPECT_EQ(MessageIds(f.db), f.ids);
+    EXPECT_EQ(QueryInt(f.db, "select count(*) from pragma_integrity_check where integrity_check = 'ok'"), 1);
+    EXPECT_TRUE(f.Child<QPushButton>("deleteButton")->isEnabled());
+    EXPECT_TRUE(f.SearchBox()->isEnabled());
+}
+
+// Another program holds the file: the progress window says so at once, Cancel ends the wait within a second, and
+// nothing is deleted.
+TEST(PageJobs, HeldFileIsWaitedForVisiblyAndCancelEndsTheWait) {
+    for (const BusyHolder& c : BusyHolders()) {
+        SCOPED_TRACE(c.what);
+        JobPage f(false);
+        CppSQLite3DB other;
+        other.Open(f.db);
+        CppSQLite3Query holding = c.hold(other);
+        Responsiveness probe;
+        f.StartDeletingAll();
+        ASSERT_TRUE(f.Within(1000, [&] { return f.Window()->isVisible(); }));
+        EXPECT_EQ(f.Window()->Line()->text(), "Waiting for another program to release the file…");
+        QElapsedTimer clock;
+        clock.start();
+        f.Window()->CancelButton()->click();
+        ASSERT_TRUE(f.WaitLoaded());
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_LT(probe.LongestGapMs(), 500);
+        EXPECT_EQ(f.prompts.asked.back().text, "Nothing was deleted.");
+        EXPECT_EQ(f.Rows(), kMessages);
+        holding = CppSQLite3Query();
+        other.Close();
+        EXPECT_EQ(MessageIds(f.db), f.ids);
+    }
+}
+
+// The window closes during a deletion: the deletion stops within a second, nothing more is asked, and the file is
+// sound and holds all or none of the messages.
+TEST(PageJobs, StoppingDuringADeletionIsPromptAndAllOrNothing) {
+    JobPage f;
+    f.StartDeletingAll();
+    ASSERT_TRUE(f.Within(5000, [&] { return f.page->Jobs().DoneUnits() > 0; }));
+    const size_t asked = f.prompts.asked.size();
+    QElapsedTimer clock;
+    clock.start();
+    f.page->StopWork();
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(f.page->IsBusy());
+    EXPECT_EQ(f.prompts.asked.size(), asked);
+    f.page.reset();
+    EXPECT_EQ(QueryInt(f.db, "select count(*) from pragma_integrity_check where integrity_check = 'ok'"), 1);
+    const qint64 left = CountMessages(f.db);
+    EXPECT_TRUE(left == kMessages || left == 0) << left;
+}
+
+// The child side of the next test: deletes every message of the file named in the environment, slowly, telling
+// its parent once the transaction is under way, and never finishing before it is killed.
+TEST(PageJobs, ChildDeletingUntilKilled) {
+    const QString db = qEnvironmentVariable("TALVORO_DELETING_CHILD_DB");
+    if (db.isEmpty())
+        GTEST_SKIP() << "runs only as the child of KilledMidTransactionLeavesTheFileWhole";
+    JobRunner runner;
+    const QList<qint64> all = MessageIds(db);
+    const std::vector<qint64> ids(all.begin(), all.end());
+    runner.Start("deleting", [&](JobContext& context) { DeleteMessages(db, ids, &context); }, [](bool) {});
+    while (runner.DoneUnits() < 1024)
+        QTest::qWait(5);
+    std::printf("deleting\n");
+    std::fflush(stdout);
+    QTest::qWait(60000);
+}
+
+// A kill at any moment of a deletion leaves the file sound, with every message still in it.
+TEST(PageJobs, KilledMidTransactionLeavesTheFileWhole) {
+    JobPage f;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TALVORO_DELETING_CHILD_DB", f.db);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PageJobs.ChildDeletingUntilKilled"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    QByteArray output;
+    while (!output.contains("deleting") && child.state() == QProcess::Running) {
+        child.waitForReadyRead(1000);
+        output += child.readAllStandardOutput();
+    }
+    ASSERT_TRUE(output.contains("deleting")) << output.toStdString();
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(10000));
+    EXPECT_EQ(QueryInt(f.db, "select count(*) from pragma_integrity_check where integrity_check = 'ok'"), 1);
+    EXPECT_EQ(MessageIds(f.db), f.ids);
+}
+
+} // namespace
