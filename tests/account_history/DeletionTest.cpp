@@ -2,13 +2,17 @@
 #include "tests/account_history/PageTestSupport.h"
 
 #include "account_history/HistoryDeletion.h"
+#include "controls/ProgressWindow.h"
 #include "store/CppSQLite3.h"
 #include "tests/store/BerlinTime.h"
 #include "tests/support/BusyHolders.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -100,12 +104,17 @@ TEST_P(WholeHistory, DeletesExactlyThatContactsRows) {
     const QString name = QString::fromUtf8(GetParam());
     DeletionFixture f(kNames);
     f.SelectContact(name);
+    const QString shown = f.page->Form().contactList->currentText();
     f.prompts.answers = {PromptAnswer::Ok};
 
     f.page->Form().deleteHistoryButton->click();
+    f.page->WaitIdle();
 
     ASSERT_EQ(f.prompts.asked.size(), 1u);
-    EXPECT_EQ(f.prompts.asked[0].text, "Are you sure you want to delete the history with this contact ?");
+    // The count comes from the deletion's own conditions: the three rows that then go.
+    EXPECT_EQ(f.prompts.asked[0].text, "Are you sure you want to delete the history with this contact ?\n3 message(s) "
+                                       "with " +
+                                           shown + " will be deleted.");
     EXPECT_EQ(f.prompts.asked[0].caption, "Confirm deletion");
     EXPECT_EQ(f.prompts.asked[0].buttons, PromptButtons::OkCancel);
     EXPECT_EQ(f.prompts.asked[0].icon, PromptIcon::Warning);
@@ -155,7 +164,12 @@ TEST_P(RangeDeletion, DeletesWholeDays) {
     f.page->OnDeleteHistory();
     f.page->WaitIdle();
 
-    EXPECT_EQ(f.prompts.asked.size(), 1u);
+    ASSERT_EQ(f.prompts.asked.size(), 1u);
+    EXPECT_TRUE(f.prompts.asked[0].text.endsWith(QStringLiteral("\n2 message(s) with %1 from %2 to %3 will be deleted.")
+                                                     .arg(f.page->Form().contactList->currentText(),
+                                                          f.page->Form().rangeStartEdit->text(),
+                                                          f.page->Form().rangeEndEdit->text())))
+        << f.prompts.asked[0].text.toStdString();
     ExpectDeleted(f.dbPath, f.before, expectedDeleted);
     // The contact stays listed and selected.
     EXPECT_EQ(f.page->Form().contactList->currentIndex(), selected);
@@ -253,6 +267,33 @@ TEST(HistoryDeletion, BusyDatabaseFailsAfterOneWait) {
         // Once the other connection is gone the same deletion goes through.
         EXPECT_EQ(DeleteContactHistory(f.dbPath, "john", std::nullopt, kWaitMs), "");
         ExpectDeleted(f.dbPath, f.before, {Body("john", "author"), Body("john", "partner"), Body("john", "chat")});
+    }
+}
+
+// Another program holds the file during the deletion: the progress window says so at once, Cancel ends the wait
+// within a second, nothing is deleted, and the contact stays listed.
+TEST(HistoryDeletion, HeldFileIsWaitedForVisiblyAndCancelEndsTheWait) {
+    for (const BusyHolder& c : BusyHolders()) {
+        SCOPED_TRACE(c.what);
+        DeletionFixture f(kNames);
+        CppSQLite3DB other;
+        other.Open(f.dbPath);
+        CppSQLite3Query holding = c.hold(other);
+        f.SelectContact("john");
+        f.prompts.answers = {PromptAnswer::Ok};
+        f.page->OnDeleteHistory();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.page->Progress()->isVisible(); }, 3000));
+        EXPECT_EQ(f.page->Progress()->Line()->text(), "Waiting for another program to release the file…");
+        QElapsedTimer clock;
+        clock.start();
+        f.page->Progress()->CancelButton()->click();
+        ASSERT_TRUE(f.page->WaitIdle(5000));
+        EXPECT_LT(clock.elapsed(), 1000);
+        EXPECT_EQ(f.prompts.asked.back().text, "Nothing was deleted.");
+        EXPECT_GE(ContactIndex(*f.page, "john"), 0);
+        holding = CppSQLite3Query();
+        other.Close();
+        EXPECT_EQ(Bodies(f.dbPath), f.before);
     }
 }
 

@@ -32,9 +32,7 @@ class Responsiveness {
 public:
     Responsiveness() {
         timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            longest = std::max(longest, clock.restart());
-        });
+        QObject::connect(&timer, &QTimer::timeout, [this] { longest = std::max(longest, clock.restart()); });
         clock.start();
         timer.start();
     }
@@ -159,7 +157,8 @@ TEST(PageJobs, ChildDeletingUntilKilled) {
     JobRunner runner;
     const QList<qint64> all = MessageIds(db);
     const std::vector<qint64> ids(all.begin(), all.end());
-    runner.Start("deleting", [&](JobContext& context) { DeleteMessages(db, ids, &context); }, [](bool) {});
+    runner.Start(
+        "deleting", [&](JobContext& context) { DeleteMessages(db, ids, &context); }, [](bool) {});
     while (runner.DoneUnits() < 1024)
         QTest::qWait(5);
     std::printf("deleting\n");
