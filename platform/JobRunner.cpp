@@ -81,9 +81,10 @@ void JobRunner::Wait() {
 }
 
 bool JobRunner::event(QEvent* e) {
+    // Before the event is read at all: its memory was written by a job's thread.
+    posts.load(std::memory_order_acquire);
     if (e->type() != JobDoneEvent::EventType())
         return QObject::event(e);
-    posts.load(std::memory_order_acquire);
     Finish(static_cast<const JobDoneEvent*>(e)->serial);
     return true;
 }
