@@ -1,11 +1,13 @@
 #pragma once
 
 #include "account_history/Records.h"
+#include "controls/ProgressWindow.h"
 #include "platform/JobRunner.h"
 #include "store/CppSQLite3DB.h"
 #include "store/Dates.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -15,7 +17,6 @@
 #include <vector>
 
 class Prompts;
-class ProgressWindow;
 struct DatabaseChoiceResult;
 class QKeyEvent;
 class QMouseEvent;
@@ -108,7 +109,8 @@ private:
     QString homepageAddress;
     QDateTime createdAt;
     JobRunner jobs;
-    ProgressWindow* progress = nullptr;
+    // Owned by the window the page sits in; deleted with the page, before the runner it shows.
+    QPointer<ProgressWindow> progress;
     int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs;
     bool stopping = false;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "controls/ProgressWindow.h"
 #include "platform/JobRunner.h"
 #include "platform/Prompts.h"
 #include "single_entries/MessageSet.h"
 #include "store/CppSQLite3DB.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <atomic>
@@ -17,7 +19,6 @@
 
 class CDlgMain;
 class CListCtrlMessages;
-class ProgressWindow;
 class QItemSelection;
 struct LoadResult;
 struct LoadSnapshot;
@@ -153,7 +154,8 @@ private:
     std::unordered_map<int, std::function<long(quintptr, qintptr)>> appMessages;
     MessageSet messages;
     JobRunner jobs;
-    ProgressWindow* progress = nullptr;
+    // Owned by the window the page sits in; deleted with the page, before the runner it shows.
+    QPointer<ProgressWindow> progress;
 
     // The account shown and the choice it was loaded with.
     CDlgMain* accountPage = nullptr;

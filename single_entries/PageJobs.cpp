@@ -2,6 +2,7 @@
 
 #include "controls/CListCtrlMessages.h"
 #include "controls/CMyEdit.h"
+#include "controls/ProgressWindow.h"
 
 #include "ui_DlgSingle.h"
 
@@ -20,6 +21,9 @@ bool CDlgSingle::StartJob(const QString& description, std::function<void(JobCont
                           std::function<void(bool stopped)> finished, JobKind kind) {
     if (IsBusy())
         return false;
+    // Made at the first job, when the page sits in its window: its parent is that window.
+    if (progress == nullptr)
+        progress = new ProgressWindow(jobs, this);
     EnableControls(false, kind);
     const bool started = jobs.Start(description, std::move(work), [this, finished, kind](bool stopped) {
         EnableControls(true, kind);
