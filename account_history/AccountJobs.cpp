@@ -38,9 +38,13 @@ void CDlgMain::EnableControls(bool enable) {
     ui->rangeEndEdit->setEnabled(dates);
 }
 
-void CDlgMain::StopWork() {
+bool CDlgMain::StopWork(int withinMs) {
     stopping = true;
-    jobs.CancelAndWait();
+    if (withinMs < 0) {
+        jobs.CancelAndWait();
+        return true;
+    }
+    return jobs.CancelAndWaitFor(withinMs);
 }
 
 bool CDlgMain::WaitIdle(int timeoutMs) {

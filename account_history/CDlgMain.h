@@ -69,8 +69,9 @@ public:
     bool IsBusy() const { return jobs.Running(); }
     JobRunner& Jobs() { return jobs; }
     ProgressWindow* Progress() const { return progress; }
-    // Stops the job (a deletion rolls back) and waits for it: the window is closing.
-    void StopWork();
+    // Stops the job (a deletion rolls back) and waits for it: the window is closing. With withinMs, waits that long
+    // at most; false when the job is still at work then (a long rollback).
+    bool StopWork(int withinMs = -1);
     // Waits until no job runs, handling its completion; false after timeoutMs.
     bool WaitIdle(int timeoutMs = 600000);
     // How long a deletion waits for a database another program holds.

@@ -78,8 +78,9 @@ public:
     bool IsBusy() const;
     JobRunner& Jobs() { return jobs; }
     ProgressWindow* Progress() const { return progress; }
-    // Stops the load and the job (a deletion rolls back) and waits for them: the window is closing.
-    void StopWork();
+    // Stops the load and the job (a deletion rolls back) and waits for them: the window is closing. With withinMs,
+    // waits that long at most; false when the job is still at work then (a long rollback).
+    bool StopWork(int withinMs = -1);
     // Waits until no load and no job runs, handling their completions; false after timeoutMs.
     bool WaitIdle(int timeoutMs = 600000);
     bool SearchPending() const { return searchTimerId != 0; }

@@ -45,10 +45,15 @@ void CDlgSingle::EnableControls(bool enable, JobKind kind) {
     List()->horizontalHeader()->setEnabled(enable);
 }
 
-void CDlgSingle::StopWork() {
+bool CDlgSingle::StopWork(int withinMs) {
     stopping = true;
-    jobs.CancelAndWait();
+    if (withinMs < 0)
+        jobs.CancelAndWait();
+    else if (!jobs.CancelAndWaitFor(withinMs))
+        return false;
+    // A load stops within milliseconds: its statement is interrupted.
     StopLoader();
+    return true;
 }
 
 bool CDlgSingle::WaitIdle(int timeoutMs) {
