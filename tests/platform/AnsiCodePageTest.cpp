@@ -1,0 +1,51 @@
+#include "platform/AnsiCodePage.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <string_view>
+
+using namespace std::literals;
+
+namespace {
+
+#ifdef _WIN32
+// The system's own conversion, in code pages that take a replacement character and in those that take none.
+TEST(ToCodePage, ReplacementsAreReportedInEveryCodePage) {
+    const struct {
+        unsigned page;
+        std::u16string_view text;
+        char defaultChar;
+        QByteArray bytes;
+        bool used;
+    } cases[] = {
+        {1252, u"caf\u00e9"sv, '?', "caf\xe9", false},
+        {1252, u"a\u0142b"sv, '#', "a#b", true}, // the best fit would be "l"
+        {1252, u"a\u0142b"sv, 0, "a?b", true},
+        {1252, u"\u20ac\u2019"sv, '#', "\x80\x92", false},
+        {1252, u"ab\0cd"sv, '#', "ab", false},
+        {54936, u"\u4e2d\u6587 x"sv, '#', "\xd6\xd0\xce\xc4 x", false},
+        {54936, u"\u0142"sv, '#', "\x81\x30\x92\x30", false}, // four bytes: GB18030 has every character
+        {65001, u"x\u0142"sv, '#', "x\xc5\x82", false},
+        {65001, u"x\xd800y"sv, '#', "x\xef\xbf\xbdy", true},
+        {50220, u"abc"sv, '#', "abc", false},
+    };
+    for (const auto& c : cases) {
+        const QStringView text(c.text.data(), qsizetype(c.text.size()));
+        SCOPED_TRACE(std::to_string(c.page) + ": " + text.toString().toStdString());
+        bool used = false;
+        const QByteArray bytes = ToCodePage(text, c.page, c.defaultChar, used);
+        EXPECT_EQ(used, c.used);
+        EXPECT_EQ(bytes.toHex(' '), c.bytes.toHex(' '));
+    }
+}
+
+// Where the system takes no replacement character, a character the code page lacks is still reported.
+TEST(ToCodePage, ACharacterACodePageWithoutReplacementCharacterLacksIsReported) {
+    bool used = false;
+    const QByteArray bytes = ToCodePage(QString::fromUtf16(u"a\u0142b"), 50220, '#', used);
+    EXPECT_TRUE(used);
+    EXPECT_TRUE(bytes.startsWith('a')) << bytes.toHex(' ').constData();
+}
+#endif
+
+} // namespace
