@@ -29,8 +29,14 @@ add_custom_command(OUTPUT ${TALVORO_ICO}
   DEPENDS ${icon_pngs} VERBATIM)
 
 # 1.3 → 1.3.0.0 and 1,3,0,0.
-set(version_parts ${PROJECT_VERSION_MAJOR} ${PROJECT_VERSION_MINOR} ${PROJECT_VERSION_PATCH} ${PROJECT_VERSION_TWEAK})
-list(TRANSFORM version_parts REPLACE "^$" "0")
+set(version_parts)
+foreach(part MAJOR MINOR PATCH TWEAK)
+  if("${PROJECT_VERSION_${part}}" STREQUAL "")
+    list(APPEND version_parts 0)
+  else()
+    list(APPEND version_parts ${PROJECT_VERSION_${part}})
+  endif()
+endforeach()
 string(JOIN "." TALVORO_VERSION_4 ${version_parts})
 string(JOIN "," TALVORO_VERSION_COMMAS ${version_parts})
 file(STRINGS ${CMAKE_SOURCE_DIR}/LICENSE copyright_lines REGEX "^Copyright ")
