@@ -5,10 +5,6 @@
 
 #include "ui_DlgMain.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-
 bool CDlgMain::StartJob(const QString& description, std::function<void(JobContext&)> work,
                         std::function<void(bool stopped)> finished) {
     if (jobs.Running())
@@ -48,14 +44,5 @@ bool CDlgMain::StopWork(int withinMs) {
 }
 
 bool CDlgMain::WaitIdle(int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (jobs.Running()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
+    return ProcessEventsWhile([this] { return jobs.Running(); }, timeoutMs);
 }

@@ -8,6 +8,7 @@
 #include "platform/WaitCursor.h"
 #include "store/CppSQLite3.h"
 #include "store/Dates.h"
+#include "store/DeletingTransaction.h"
 #include "store/Statements.h"
 #include "ui_DlgMain.h"
 
@@ -20,14 +21,6 @@
 namespace {
 
 const QString kTalvoro = QStringLiteral("Talvoro");
-
-// A command's result code other than 0 fails like a statement that throws.
-void Run(CppSQLite3DB& db, const QString& sql) {
-    if (const int code = db.ExecuteCommand(sql); code != 0) {
-        const QString text = db.LastErrorMessage();
-        throw CppSQLite3Exception(code, reinterpret_cast<const char16_t*>(text.utf16()));
-    }
-}
 
 void Watch(CppSQLite3DB& db, JobContext* context) {
     if (context == nullptr)
@@ -59,11 +52,7 @@ QString DeleteContactHistory(const QString& databasePath, const QString& name, c
     Watch(db, context);
     bool inTransaction = false;
     try {
-        db.Open(databasePath);
-        // Deleted text is overwritten in the file, not only unlinked.
-        Run(db, Statements::kSecureDelete);
-        // The write lock is taken here, so a busy database costs one wait and nothing has been deleted yet.
-        Run(db, Statements::kBeginImmediate);
+        BeginDeleting(db, databasePath);
         inTransaction = true;
         const std::vector<SqlValue> values = Parameters(name, range);
         for (const QString& sql : {Statements::DeleteByPartner(bool(range)), Statements::DeleteByChatname(bool(range)),
@@ -72,16 +61,11 @@ QString DeleteContactHistory(const QString& databasePath, const QString& name, c
         if (context != nullptr && context->Stopped())
             throw CppSQLite3Exception(SQLITE_INTERRUPT, u"interrupted");
         // A commit that finds readers still holding the file returns SQLITE_BUSY and leaves the transaction open.
-        Run(db, Statements::kCommitTransaction);
+        RunCommand(db, Statements::kCommitTransaction);
         return QString();
     } catch (const CppSQLite3Exception& e) {
-        if (inTransaction) {
-            try {
-                db.ExecuteCommand(Statements::kRollbackTransaction);
-            } catch (const CppSQLite3Exception&) {
-                // SQLite already rolled the transaction back; closing the connection would do it too.
-            }
-        }
+        if (inTransaction)
+            RollBackQuietly(db);
         if (cancelled && context != nullptr && context->Stopped())
             *cancelled = true;
         return e.MessageString();

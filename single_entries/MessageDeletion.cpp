@@ -2,6 +2,7 @@
 
 #include "platform/JobRunner.h"
 #include "store/CppSQLite3.h"
+#include "store/DeletingTransaction.h"
 #include "store/Statements.h"
 
 #include <QFileInfo>
@@ -9,22 +10,6 @@
 namespace {
 
 constexpr size_t kProgressEvery = 1024;
-
-// A command's result code other than 0 fails like a statement that throws.
-void Run(CppSQLite3DB& db, const QString& sql) {
-    if (const int code = db.ExecuteCommand(sql); code != 0) {
-        const QString text = db.LastErrorMessage();
-        throw CppSQLite3Exception(code, reinterpret_cast<const char16_t*>(text.utf16()));
-    }
-}
-
-void RollBack(CppSQLite3DB& db) {
-    try {
-        db.ExecuteCommand(Statements::kRollbackTransaction);
-    } catch (const CppSQLite3Exception&) {
-        // SQLite has rolled back already; closing the connection would do it too.
-    }
-}
 
 } // namespace
 
@@ -46,18 +31,14 @@ DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qi
     }
     bool inTransaction = false;
     try {
-        db.Open(databasePath);
-        // Deleted text is overwritten in the file, not only unlinked.
-        Run(db, Statements::kSecureDelete);
-        // The write lock is taken here: a database the chat client holds costs one wait, before anything is deleted.
-        Run(db, Statements::kBeginImmediate);
+        BeginDeleting(db, databasePath);
         inTransaction = true;
         {
             CppSQLite3Statement statement = db.PrepareStatement(Statements::kDeleteById);
             for (size_t index = 0; index < ids.size(); ++index) {
                 if (stopped()) {
                     statement.Finalize();
-                    RollBack(db);
+                    RollBackQuietly(db);
                     outcome.result = DeletionOutcome::Result::Cancelled;
                     return outcome;
                 }
@@ -66,7 +47,7 @@ DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qi
                 // take other messages too, or leave this one in the file.
                 if (statement.ExecuteUpdate() != 1) {
                     statement.Finalize();
-                    RollBack(db);
+                    RollBackQuietly(db);
                     outcome.result = DeletionOutcome::Result::NotUnique;
                     return outcome;
                 }
@@ -75,18 +56,18 @@ DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qi
             }
         }
         if (stopped()) {
-            RollBack(db);
+            RollBackQuietly(db);
             outcome.result = DeletionOutcome::Result::Cancelled;
             return outcome;
         }
         // A commit that finds readers still holding the file waits within the same budget, then fails.
-        Run(db, Statements::kCommitTransaction);
+        RunCommand(db, Statements::kCommitTransaction);
         if (context != nullptr)
             context->Progress(qint64(ids.size()), qint64(ids.size()));
         outcome.result = DeletionOutcome::Result::Deleted;
     } catch (const CppSQLite3Exception& e) {
         if (inTransaction)
-            RollBack(db);
+            RollBackQuietly(db);
         // A stop request shows as an interrupted statement or a given-up wait.
         outcome.result = stopped() ? DeletionOutcome::Result::Cancelled : DeletionOutcome::Result::Failed;
         outcome.errorText = e.MessageString();

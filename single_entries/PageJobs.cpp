@@ -6,12 +6,9 @@
 
 #include "ui_DlgSingle.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLocale>
 #include <QPushButton>
-#include <QThread>
 
 bool CDlgSingle::IsBusy() const {
     return loading || jobs.Running();
@@ -57,16 +54,7 @@ bool CDlgSingle::StopWork(int withinMs) {
 }
 
 bool CDlgSingle::WaitIdle(int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    while (IsBusy()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(1);
-    }
-    return true;
+    return ProcessEventsWhile([this] { return IsBusy(); }, timeoutMs);
 }
 
 QString CDlgSingle::Count(qint64 number) {

@@ -10,36 +10,10 @@ QByteArray Read(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A page shown from a real database with its rows selected by number.
-struct ChosenPage : PageHarness {
-    QString db = dir.file("main.db");
-    QList<qint64> ids;
-
-    explicit ChosenPage(int count) {
-        {
-            FixtureDb fixture(db);
-            QList<FixtureMessage> messages;
-            messages.reserve(count);
-            // Every second body matches "match", so a search moves the second message to row 0's neighbour.
-            for (int i = 0; i < count; ++i)
-                messages << Message("alice", QStringLiteral("%1 body-%2").arg(i % 2 ? "match" : "other").arg(i),
-                                    1500000000 + i);
-            ids = fixture.AddMessages(messages);
-            fixture.Close();
-        }
-        SetAccounts({Account(db, "alice")}, {Contact("alice", "Alice")});
-        Show();
-    }
-    void SelectRow(int row) {
-        List()->selectionModel()->select(List()->model()->index(row, 0),
-                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    }
-    // Typed text whose search waits for a pause in typing (above the instant-search limit).
-    void TypeDelayedSearch(const QString& text) {
-        Search(text);
-        page->OnSearchKeyUp(0, 0);
-        ASSERT_TRUE(page->SearchPending());
-    }
+// A page over messages of which every second matches "match", with its rows selected by number.
+struct ChosenPage : MatchPage {
+    using MatchPage::MatchPage;
+    void SelectRow(int row) { SelectRows({row}); }
 };
 
 // Text typed whose search waits for the pause: Export Selected runs that search first, so the file holds the selected

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <gtest/gtest.h>
 #include <memory>
 
 // One Single Entries page with its Account History page, offscreen, answered by scripted prompts.
@@ -92,6 +93,19 @@ struct PageHarness {
         return texts;
     }
     void Search(const QString& text) { SearchBox()->setText(text); }
+    // Text typed whose search waits for a pause in typing (above the instant-search limit).
+    void TypeDelayedSearch(const QString& text) {
+        Search(text);
+        page->OnSearchKeyUp(0, 0);
+        ASSERT_TRUE(page->SearchPending());
+    }
+    // Exactly these rows selected, as clicks with Ctrl would leave them.
+    void SelectRows(const std::vector<int>& rows) {
+        QItemSelection selection;
+        for (int row : rows)
+            selection.select(List()->model()->index(row, 0), List()->model()->index(row, 4));
+        List()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+    }
     void Sort(int column, bool descending) { page->OnSortColumn(quintptr(column), descending ? 0 : 1); }
     // Message boxes asked with the given caption.
     int MessagesWithCaption(const QString& caption) const {
@@ -122,3 +136,24 @@ inline FixtureMessage Message(const QString& author, const QString& body, qint64
                               const QString& dialogPartner = QString(), const QString& chatname = QString()) {
     return {author, body, timestamp, dialogPartner, chatname};
 }
+
+// A page shown from a real database of `count` messages by alice; every second body holds "match".
+struct MatchPage : PageHarness {
+    QString db = dir.file("main.db");
+    QList<qint64> ids;
+
+    explicit MatchPage(int count) {
+        {
+            FixtureDb fixture(db);
+            QList<FixtureMessage> messages;
+            messages.reserve(count);
+            for (int i = 0; i < count; ++i)
+                messages << Message("alice", QStringLiteral("%1 body-%2").arg(i % 2 ? "match" : "other").arg(i),
+                                    1500000000 + i);
+            ids = fixture.AddMessages(messages);
+            fixture.Close();
+        }
+        SetAccounts({Account(db, "alice")}, {Contact("alice", "Alice")});
+        Show();
+    }
+};

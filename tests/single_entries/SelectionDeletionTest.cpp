@@ -39,12 +39,7 @@ struct DeletionPage : PageHarness {
             shown << page->RecordOfRow(row).id;
         return shown;
     }
-    void Select(const std::vector<int>& rows) {
-        QItemSelection selection;
-        for (int row : rows)
-            selection.select(List()->model()->index(row, 0), List()->model()->index(row, 4));
-        List()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    }
+    void Select(const std::vector<int>& rows) { SelectRows(rows); }
     // Presses Delete Selected, answers the question and waits for the deletion to end.
     void Delete(PromptAnswer answer) {
         prompts.answers.push_back(answer);

@@ -48,12 +48,6 @@ struct SmallPage : PageHarness {
         }
         return -1;
     }
-    void SelectRows(const std::vector<int>& rows) {
-        QItemSelection selection;
-        for (int row : rows)
-            selection.select(List()->model()->index(row, 0), List()->model()->index(row, 4));
-        List()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
-    }
     void Delete(PromptAnswer answer) {
         prompts.answers.push_back(answer);
         Child<QPushButton>("deleteButton")->click();
@@ -85,31 +79,9 @@ TEST(SelectionFollows, SortByAnyColumnDeletesTheSelectedMessage) {
 }
 
 // Above the instant-search limit: the text typed, then rows chosen in the list it still shows, then the search.
-struct LargePage : PageHarness {
+struct LargePage : MatchPage {
     static constexpr int kCount = CDlgSingle::kInstantSearchLimit + 2;
-    QString db = dir.file("main.db");
-    QList<qint64> ids;
-
-    LargePage() {
-        {
-            FixtureDb fixture(db);
-            QList<FixtureMessage> messages;
-            messages.reserve(kCount);
-            // Every second body matches "match".
-            for (int i = 0; i < kCount; ++i)
-                messages << Message("alice", QStringLiteral("%1 body-%2").arg(i % 2 ? "match" : "other").arg(i),
-                                    1500000000 + i);
-            ids = fixture.AddMessages(messages);
-            fixture.Close();
-        }
-        SetAccounts({Account(db, "alice")}, {Contact("alice", "Alice")});
-        Show();
-    }
-    void TypeDelayedSearch(const QString& text) {
-        Search(text);
-        page->OnSearchKeyUp(0, 0);
-        ASSERT_TRUE(page->SearchPending());
-    }
+    LargePage() : MatchPage(kCount) {}
 };
 
 // Select All pressed within the pause selects the rows that match what the box says, not the list shown before.
@@ -181,10 +153,7 @@ TEST(SelectionFollows, MessagesWithoutAUniqueIdAreNotDeleted) {
     f.Show();
     ASSERT_EQ(f.Rows(), 5);
     for (const std::vector<int>& rows : {std::vector<int>{0, 1}, std::vector<int>{3}, std::vector<int>{4}}) {
-        QItemSelection selection;
-        for (int row : rows)
-            selection.select(f.List()->model()->index(row, 0), f.List()->model()->index(row, 4));
-        f.List()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        f.SelectRows(rows);
         f.prompts.answers.push_back(PromptAnswer::Ok);
         f.Child<QPushButton>("deleteButton")->click();
         f.WaitLoaded();
