@@ -21,16 +21,23 @@ public:
     QLabel* Line() const { return line; }
     QProgressBar* Bar() const { return bar; }
     QPushButton* CancelButton() const { return cancelButton; }
+    // Whether the window is on screen now (also offscreen, for tests).
+    bool Shown() const { return isVisible(); }
+
+    static QString WaitingText();
+    static QString CancellingText();
 
 protected:
     void timerEvent(QTimerEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;   // the window's close box is Cancel
-    void keyPressEvent(QKeyEvent* event) override;  // Esc is Cancel
+    void closeEvent(QCloseEvent* event) override;  // the window's close box is Cancel
+    void keyPressEvent(QKeyEvent* event) override; // Esc is Cancel
 
 private:
     void OnStarted();
     void OnEnded();
+    void OnCancel();
     void Refresh();
+    void ShowLine(const QString& text);
 
     JobRunner& runner;
     QLabel* line = nullptr;

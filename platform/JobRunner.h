@@ -39,7 +39,8 @@ public:
     ~JobRunner() override; // stops a running job and waits for it; `finished` is not called then
 
     // Starts work on a new thread; false (nothing started) while another job runs. finished(stopped) runs on the
-    // runner's thread after work has returned; stopped tells whether Cancel was asked before it returned.
+    // runner's thread after work has returned; stopped tells whether Cancel was asked before it returned. work
+    // must not let an exception out (its thread would end the program); finished may start the next job.
     bool Start(const QString& description, std::function<void(JobContext&)> work,
                std::function<void(bool stopped)> finished);
     bool Running() const { return running; }
@@ -64,11 +65,15 @@ public:
 
 signals:
     void started();
-    // After finished has run.
+    // After finished has run. When finished starts the next job, started (of that job) comes first.
     void ended();
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
-    void Finish();
+    // Joins the job's thread and runs finished; for the job numbered `jobSerial` only, and only once.
+    void Finish(quint64 jobSerial);
 
     std::thread thread;
     std::unique_ptr<JobContext> context;
@@ -76,4 +81,9 @@ private:
     QString description;
     bool running = false;
     qint64 startedAtMs = 0;
+    // Numbers the jobs, so that a completion posted by an earlier job never ends a later one.
+    quint64 serial = 0;
+    // Released by a job's thread between making its completion event and queueing it, acquired before the event
+    // is read: Qt's event queue is invisible to ThreadSanitizer.
+    std::atomic<unsigned> posts{0};
 };

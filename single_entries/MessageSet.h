@@ -2,6 +2,7 @@
 
 #include "single_entries/MessageData.h"
 
+#include <QLocale>
 #include <QString>
 #include <atomic>
 #include <memory>
@@ -60,7 +61,8 @@ public:
     bool SortDescending() const { return sortDescending; }
 
     // Sorting, also off the interface thread: Prepare copies what the sort reads, Sort runs anywhere, Apply takes the
-    // result on the interface thread. Apply returns false, changing nothing, when the set changed in between.
+    // result on the interface thread. Apply returns false, changing nothing, when the set changed in between, when the
+    // sort did not finish (it was stopped, or never ran) and for a column outside 0 to 4.
     struct SortJob {
         RecordsPtr records;
         ContactsPtr contacts;
@@ -69,9 +71,12 @@ public:
         bool descending = false;
         bool filtered = false;
         unsigned generation = 0;
+        QLocale locale;    // the collation locale, taken on the interface thread
+        bool done = false; // set by Sort when it finished
     };
     SortJob PrepareSort(int column, bool descending) const;
-    // Stable; stops early (leaving rows in any order) once *stop turns true.
+    // Stable; stops early, within a few milliseconds, once *stop turns true (rows then stay as they were and done
+    // false).
     static void Sort(SortJob& job, const std::atomic<bool>* stop = nullptr);
     bool ApplySort(SortJob&& job);
     // All three on the calling thread.
@@ -79,13 +84,15 @@ public:
 
     // Searching, the same way. An empty text shows the whole list. A non-empty text shows the messages whose body
     // contains it (case-insensitively, as ContainsNoCase), in the order of the whole list; any sort of an earlier
-    // result is dropped. Selected messages that stay shown stay selected.
+    // result is dropped. Selected messages that stay shown stay selected. Apply returns false, changing nothing, when
+    // the set changed in between or the search did not finish.
     struct SearchJob {
         RecordsPtr records;
-        std::vector<int> order; // the whole list's order
+        std::vector<int> order; // the whole list's order (left empty for an empty text)
         QString text;
         std::vector<int> found; // filled by Search
         unsigned generation = 0;
+        bool done = false; // set by Search when it finished; a stopped search leaves found empty
     };
     SearchJob PrepareSearch(const QString& text) const;
     static void Search(SearchJob& job, const std::atomic<bool>* stop = nullptr);
@@ -95,7 +102,7 @@ public:
     const QString& SearchText() const { return searchText; }
 
     // Selection, by message.
-    void SelectRows(int first, int last, bool selected); // rows first..last inclusive
+    void SelectRows(int first, int last, bool selected); // rows first..last inclusive, cut to the shown rows
     void SelectAll(bool selected);                       // every shown row
     bool IsRowSelected(int row) const;
     int SelectedCount() const { return selectedCount; }
@@ -109,18 +116,28 @@ public:
         std::vector<qint64> ids;
         unsigned generation = 0;
     };
-    Chosen ChooseSelected() const; // the selected messages in shown order
-    Chosen ChooseAll() const;      // every shown row in shown order
-    Chosen ChooseRows(const std::vector<int>& rows) const;
+    Chosen ChooseSelected() const;                         // the selected messages in shown order
+    Chosen ChooseAll() const;                              // every shown row in shown order
+    Chosen ChooseRows(const std::vector<int>& rows) const; // rows that are not shown are left out
 
     // Removes chosen messages. With the generation of the chosen messages unchanged their positions are used;
-    // otherwise the messages are found by id. The whole list keeps its order; a search result is recomputed as a
-    // search for the same text would give it (the order of the whole list, no sort); the selection loses the
-    // removed messages. Returns the number of records removed.
-    int Remove(const Chosen& chosen);
+    // otherwise the messages are found by id, and then every record with a chosen id goes (a message deleted by id is
+    // gone under each record that shows it). The whole list keeps its order and its sort; a search result is
+    // recomputed as a search for the same text would give it (the order of the whole list, no sort); the selection
+    // loses the removed messages. Returns the number of records removed; when that is 0 nothing changes, not even the
+    // generation. A job holding the records keeps them as they were: they are copied before they change.
+    // Freeing many texts takes longer than the rest of a removal: given removedTexts, the texts of the removed records
+    // are moved there instead, for the caller to free off the interface thread (none while a job holds the records).
+    int Remove(const Chosen& chosen, std::vector<QString>* removedTexts = nullptr);
 
 private:
     void Advance() { ++generation; }
+    // The whole list in load order, nothing found, sorted or selected.
+    void ResetRows();
+    bool RecordsShared() const;
+    // Drops the records marked for removal from records and selected in one stable pass and returns every old
+    // position's new one, -1 for a removed record.
+    std::unique_ptr<int[]> Compact(size_t removedCount, std::vector<QString>* removedTexts);
 
     std::shared_ptr<Records> records;
     std::shared_ptr<ContactCache> contacts;

@@ -6,6 +6,7 @@
 #include <QStringView>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <iterator>
 #include <thread>
 
@@ -30,6 +31,56 @@ struct Sequence {
 
 // Below this many items a second thread costs more than it saves.
 constexpr size_t kParallelThreshold = 50000;
+
+// Thrown at a check point once the stop flag is set; caught where the sort began, which then leaves its input alone.
+struct SortStopped {};
+
+// The stop flag of one sort, looked at between phases, every so many items of a loop and every so many comparisons.
+class Stop {
+public:
+    explicit Stop(const std::atomic<bool>* flag) : flag(flag) {}
+    void Check() const {
+        if (flag && flag->load(std::memory_order_relaxed))
+            throw SortStopped();
+    }
+    void Every(size_t i) const {
+        if ((i & 1023) == 0)
+            Check();
+    }
+
+private:
+    const std::atomic<bool>* flag;
+};
+
+// The comparison less that looks at the stop flag every 4096 calls; calls is the counter of the sorting thread.
+template <class Less> auto Stoppable(const Less& less, const Stop& stop, size_t& calls) {
+    return [&less, &stop, &calls](const auto& a, const auto& b) {
+        if ((++calls & 4095) == 0)
+            stop.Check();
+        return less(a, b);
+    };
+}
+
+// Runs first here and second on another thread; an exception of either is thrown here once both have ended.
+template <class First, class Second> void BothAtOnce(First&& first, Second&& second) {
+    std::exception_ptr secondError;
+    std::thread thread([&] {
+        try {
+            second();
+        } catch (...) {
+            secondError = std::current_exception();
+        }
+    });
+    try {
+        first();
+    } catch (...) {
+        thread.join();
+        throw;
+    }
+    thread.join();
+    if (secondError)
+        std::rethrow_exception(secondError);
+}
 
 // Room for n elements in a scratch vector. Each fresh 4 KiB page of a large buffer costs a fault on first touch, which
 // adds up to more than the sort itself for tens of megabytes; huge pages, where the system offers them, take 512 at a
@@ -81,19 +132,18 @@ template <class F> void ForHalves(size_t size, F&& work) {
         return;
     }
     const size_t middle = size / 2;
-    std::thread second([&] { work(middle, size); });
-    work(size_t(0), middle);
-    second.join();
+    BothAtOnce([&] { work(size_t(0), middle); }, [&] { work(middle, size); });
 }
 
 // ---- Integer keys: columns 1 to 4 ------------------------------------------------------------------------------
 
 // Stable LSD radix sort of (key << 32 | position) by key, 16 bits at a time; returns the positions in their new order.
-std::vector<uint32_t> RadixOrder(std::vector<uint64_t>& items) {
+std::vector<uint32_t> RadixOrder(std::vector<uint64_t>& items, const Stop& stop) {
     std::vector<uint64_t> buffer;
     ResizeFresh(buffer, items.size());
     std::vector<size_t> counts(65537);
     for (int shift = 32; shift < 64; shift += 16) {
+        stop.Check();
         std::fill(counts.begin(), counts.end(), 0);
         for (uint64_t item : items)
             ++counts[((item >> shift) & 0xffff) + 1];
@@ -105,6 +155,7 @@ std::vector<uint32_t> RadixOrder(std::vector<uint64_t>& items) {
             buffer[counts[(item >> shift) & 0xffff]++] = item;
         items.swap(buffer);
     }
+    stop.Check();
     std::vector<uint32_t> order;
     ResizeFresh(order, items.size());
     for (size_t i = 0; i < items.size(); ++i)
@@ -112,16 +163,17 @@ std::vector<uint32_t> RadixOrder(std::vector<uint64_t>& items) {
     return order;
 }
 
-std::vector<uint32_t> TimestampOrder(const Sequence& seq, bool descending) {
+std::vector<uint32_t> TimestampOrder(const Sequence& seq, bool descending, const Stop& stop) {
     std::vector<uint64_t> items;
     ResizeFresh(items, seq.size);
     for (size_t i = 0; i < seq.size; ++i) {
+        stop.Every(i);
         uint32_t key = uint32_t(seq[i].timestamp) ^ 0x80000000u; // signed order as unsigned
         if (descending)
             key = ~key;
         items[i] = (uint64_t(key) << 32) | i;
     }
-    return RadixOrder(items);
+    return RadixOrder(items, stop);
 }
 
 // Collation ranks of the contact texts a column uses: there are few contacts, so each text is compared once here and
@@ -180,13 +232,14 @@ private:
 };
 
 std::vector<uint32_t> ContactOrder(const Sequence& seq, const ContactCache& contacts, int column, bool descending,
-                                   const QLocale& locale) {
+                                   const QLocale& locale, const Stop& stop) {
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseSensitive);
     const ContactRanks ranks(contacts, column != 1, collator);
     std::vector<uint64_t> items;
     ResizeFresh(items, seq.size);
     for (size_t i = 0; i < seq.size; ++i) {
+        stop.Every(i);
         const MessageData& record = seq[i];
         uint32_t rank = ranks.Of(column == 3 ? record.partnerContact : record.authorContact);
         uint32_t key;
@@ -199,7 +252,7 @@ std::vector<uint32_t> ContactOrder(const Sequence& seq, const ContactCache& cont
         }
         items[i] = (uint64_t(key) << 32) | i;
     }
-    return RadixOrder(items);
+    return RadixOrder(items, stop);
 }
 
 // ---- Message text: column 0 -------------------------------------------------------------------------------------
@@ -221,7 +274,7 @@ inline int CompareKeys(const TextEntry& a, const TextEntry& b) {
     return a.keyLength == b.keyLength ? 0 : (a.keyLength < b.keyLength ? -1 : 1);
 }
 
-void SortEntries(std::vector<TextEntry>& entries, bool descending) {
+void SortEntries(std::vector<TextEntry>& entries, bool descending, const Stop& stop) {
     // Keys first, then the position: a total order, so the two sorted halves merge into the one possible result.
     auto less = [descending](const TextEntry& a, const TextEntry& b) {
         int c = 0;
@@ -235,24 +288,24 @@ void SortEntries(std::vector<TextEntry>& entries, bool descending) {
             return descending ? c > 0 : c < 0;
         return a.position < b.position;
     };
+    size_t calls[2] = {};
     if (entries.size() < kParallelThreshold) {
-        std::sort(entries.begin(), entries.end(), less);
+        std::sort(entries.begin(), entries.end(), Stoppable(less, stop, calls[0]));
         return;
     }
     const auto middle = entries.begin() + std::ptrdiff_t(entries.size() / 2);
-    std::thread second([&] { std::sort(middle, entries.end(), less); });
-    std::sort(entries.begin(), middle, less);
-    second.join();
+    BothAtOnce([&] { std::sort(entries.begin(), middle, Stoppable(less, stop, calls[0])); },
+               [&] { std::sort(middle, entries.end(), Stoppable(less, stop, calls[1])); });
     std::vector<TextEntry> merged;
     ResizeFresh(merged, entries.size());
-    std::merge(entries.begin(), middle, middle, entries.end(), merged.begin(), less);
+    std::merge(entries.begin(), middle, middle, entries.end(), merged.begin(), Stoppable(less, stop, calls[0]));
     entries.swap(merged);
 }
 
 // Builds every item's key on both cores (makeKeyer() gives each core its own key maker), sorts by key and returns the
 // positions in their new order. The keys are freed on return.
 template <class MakeKeyer>
-std::vector<uint32_t> KeyedTextOrder(const Sequence& seq, bool descending, MakeKeyer makeKeyer) {
+std::vector<uint32_t> KeyedTextOrder(const Sequence& seq, bool descending, MakeKeyer makeKeyer, const Stop& stop) {
     std::vector<TextEntry> entries;
     ResizeFresh(entries, seq.size);
     KeyArena arenas[2];
@@ -262,6 +315,7 @@ std::vector<uint32_t> KeyedTextOrder(const Sequence& seq, bool descending, MakeK
         auto keyer = makeKeyer();
         std::vector<size_t> offsets(end - begin);
         for (size_t i = begin; i < end; ++i) {
+            stop.Every(i - begin);
             offsets[i - begin] = arena.size();
             entries[i].keyLength = keyer(seq[i].body, arena);
             entries[i].position = uint32_t(i);
@@ -277,7 +331,8 @@ std::vector<uint32_t> KeyedTextOrder(const Sequence& seq, bool descending, MakeK
             }
         }
     });
-    SortEntries(entries, descending);
+    stop.Check();
+    SortEntries(entries, descending, stop);
     std::vector<uint32_t> order;
     ResizeFresh(order, entries.size());
     for (size_t i = 0; i < entries.size(); ++i)
@@ -323,18 +378,20 @@ struct FoldedKeyer {
 };
 
 // Last resort, correct but slow: the collator compares every pair.
-std::vector<uint32_t> CollatorTextOrder(const Sequence& seq, bool descending, const QLocale& locale) {
+std::vector<uint32_t> CollatorTextOrder(const Sequence& seq, bool descending, const QLocale& locale, const Stop& stop) {
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::vector<uint32_t> order(seq.size);
     for (size_t i = 0; i < seq.size; ++i)
         order[i] = uint32_t(i);
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    const auto less = [&](uint32_t a, uint32_t b) {
         const int c = collator.compare(seq[a].body, seq[b].body);
         if (c != 0)
             return descending ? c > 0 : c < 0;
         return a < b;
-    });
+    };
+    size_t calls = 0;
+    std::sort(order.begin(), order.end(), Stoppable(less, stop, calls));
     return order;
 }
 
@@ -460,36 +517,40 @@ private:
     SystemSortKeys keys;
 };
 
-std::vector<uint32_t> TextOrder(const Sequence& seq, bool descending, const QLocale& locale) {
+std::vector<uint32_t> TextOrder(const Sequence& seq, bool descending, const QLocale& locale, const Stop& stop) {
     if (locale.language() == QLocale::C)
-        return KeyedTextOrder(seq, descending, [] { return FoldedKeyer(); });
+        return KeyedTextOrder(
+            seq, descending, [] { return FoldedKeyer(); }, stop);
 #if defined(TALVORO_SORT_ICU)
     const IcuCollation& icu = Icu();
     if (icu.usable()) {
         const IcuKeyer probe(icu, locale);
         if (!probe.valid()) // QCollator falls back to the same comparison
-            return KeyedTextOrder(seq, descending, [] { return FoldedKeyer(); });
+            return KeyedTextOrder(
+                seq, descending, [] { return FoldedKeyer(); }, stop);
         if (KeysAgreeWithQt(probe, locale))
-            return KeyedTextOrder(seq, descending, [&] { return IcuKeyer(icu, locale); });
+            return KeyedTextOrder(
+                seq, descending, [&] { return IcuKeyer(icu, locale); }, stop);
     }
 #endif
     if (const SystemKeyer probe(locale); probe.valid() && KeysAgreeWithQt(probe, locale))
-        return KeyedTextOrder(seq, descending, [&] { return SystemKeyer(locale); });
-    return CollatorTextOrder(seq, descending, locale);
+        return KeyedTextOrder(
+            seq, descending, [&] { return SystemKeyer(locale); }, stop);
+    return CollatorTextOrder(seq, descending, locale, stop);
 }
 
 // order[i] is the position of the item that goes to position i; an empty order means a column without a sort.
 std::vector<uint32_t> OrderFor(const Sequence& seq, const ContactCache& contacts, int column, bool descending,
-                               const QLocale& locale) {
+                               const QLocale& locale, const Stop& stop) {
     switch (column) {
     case 0:
-        return TextOrder(seq, descending, locale);
+        return TextOrder(seq, descending, locale, stop);
     case 1:
     case 2:
     case 3:
-        return ContactOrder(seq, contacts, column, descending, locale);
+        return ContactOrder(seq, contacts, column, descending, locale, stop);
     case 4:
-        return TimestampOrder(seq, descending);
+        return TimestampOrder(seq, descending, stop);
     default:
         return {};
     }
@@ -506,7 +567,7 @@ void SortRecords(std::vector<MessageData>& records, const ContactCache& contacts
     if (column < 0 || column > 4 || records.size() < 2)
         return;
     std::vector<uint32_t> order =
-        OrderFor(Sequence{records, nullptr, records.size()}, contacts, column, descending, locale);
+        OrderFor(Sequence{records, nullptr, records.size()}, contacts, column, descending, locale, Stop(nullptr));
     // Gather into a new vector: the reads are independent, so with a look-ahead their cache misses overlap.
     std::vector<MessageData> sorted;
     ReserveFresh(sorted, records.size());
@@ -519,22 +580,33 @@ void SortRecords(std::vector<MessageData>& records, const ContactCache& contacts
     records.swap(sorted);
 }
 
-void SortView(std::vector<int>& viewIndex, int count, const std::vector<MessageData>& records,
-              const ContactCache& contacts, int column, bool descending, const QLocale& locale) {
+bool SortView(std::vector<int>& viewIndex, int count, const std::vector<MessageData>& records,
+              const ContactCache& contacts, int column, bool descending, const QLocale& locale,
+              const std::atomic<bool>* stop) {
     if (column < 0 || column > 4)
-        return;
+        return true;
     const size_t size = std::min(size_t(std::max(count, 0)), viewIndex.size());
     if (size < 2)
-        return;
+        return true;
     // A view entry outside records would make every key lookup unsafe: leave such a view alone.
     if (std::any_of(viewIndex.begin(), viewIndex.begin() + std::ptrdiff_t(size),
                     [&](int p) { return p < 0 || size_t(p) >= records.size(); }))
-        return;
-    const std::vector<uint32_t> order =
-        OrderFor(Sequence{records, viewIndex.data(), size}, contacts, column, descending, locale);
+        return true;
+    std::vector<uint32_t> order;
+    try {
+        order = OrderFor(Sequence{records, viewIndex.data(), size}, contacts, column, descending, locale, Stop(stop));
+    } catch (const SortStopped&) {
+        return false;
+    }
     const std::vector<int> before(viewIndex.begin(), viewIndex.begin() + std::ptrdiff_t(size));
     for (size_t i = 0; i < size; ++i)
         viewIndex[i] = before[order[i]];
+    return true;
+}
+
+void SortView(std::vector<int>& viewIndex, int count, const std::vector<MessageData>& records,
+              const ContactCache& contacts, int column, bool descending, const QLocale& locale) {
+    SortView(viewIndex, count, records, contacts, column, descending, locale, nullptr);
 }
 
 void SortRecords(std::vector<MessageData>& records, const ContactCache& contacts, int column, bool descending) {

@@ -3,6 +3,7 @@
 #include "single_entries/MessageData.h"
 
 #include <QLocale>
+#include <atomic>
 #include <vector>
 
 // Sorting of the Single Entries list. Columns: 0 message text (locale-aware, case-insensitive), 1 author's user
@@ -22,6 +23,12 @@ void SortRecords(std::vector<MessageData>& records, const ContactCache& contacts
                  const QLocale& locale);
 void SortView(std::vector<int>& viewIndex, int count, const std::vector<MessageData>& records,
               const ContactCache& contacts, int column, bool descending, const QLocale& locale);
+
+// The filtered sort, stoppable from another thread: once *stop turns true it ends within a few milliseconds, returns
+// false and leaves viewIndex as it was. Returns true when it finished (or had nothing to sort). stop may be null.
+bool SortView(std::vector<int>& viewIndex, int count, const std::vector<MessageData>& records,
+              const ContactCache& contacts, int column, bool descending, const QLocale& locale,
+              const std::atomic<bool>* stop);
 
 // The user's collation locale, as the sort uses it.
 QLocale SortLocale();

@@ -93,21 +93,41 @@ bool BodyContains(const char16_t* data, qsizetype length, const Needle& needle) 
     return false;
 }
 
-// Writes the matching positions of records[begin, end) to out, in order; returns how many.
-int ScanRange(const std::vector<MessageData>& records, size_t begin, size_t end, const Needle& needle, int* out) {
+// Writes the matching positions among positionOf(begin) .. positionOf(end - 1) to out, in that order; returns how
+// many, or -1 once *stop turns true. The flag is looked at every 1024 records and every million units scanned.
+template <class PositionOf>
+int ScanRange(const std::vector<MessageData>& records, size_t begin, size_t end, PositionOf positionOf,
+              const Needle& needle, int* out, const std::atomic<bool>* stop) {
+    constexpr qsizetype kUnitsPerCheck = 1 << 20;
     int count = 0;
-    for (size_t p = begin; p < end; ++p) {
-        const QString& body = records[p].body;
+    qsizetype budget = 0;
+    for (size_t i = begin; i < end; ++i) {
+        if (stop && (((i - begin) & 1023) == 0 || budget < 0)) {
+            if (stop->load(std::memory_order_relaxed))
+                return -1;
+            budget = kUnitsPerCheck;
+        }
+        const int p = positionOf(i);
+        const QString& body = records[size_t(p)].body;
         if (body.isEmpty())
             continue;
+        budget -= body.size();
         if (BodyContains(reinterpret_cast<const char16_t*>(body.constData()), body.size(), needle))
-            out[count++] = static_cast<int>(p);
+            out[count++] = p;
     }
     return count;
 }
 
 // Below this many records a second thread costs more than it saves.
 constexpr size_t kParallelThreshold = 20000;
+
+// The needle of a search text, lowered unit by unit.
+Needle LoweredNeedle(const QString& text) {
+    QString lowered = text;
+    for (QChar& c : lowered)
+        c = QChar(LowerOf(c.unicode()));
+    return Needle(reinterpret_cast<const char16_t*>(lowered.utf16()));
+}
 
 } // namespace
 
@@ -119,24 +139,53 @@ bool ContainsNoCase(const char16_t* haystack, const char16_t* needle) {
 }
 
 int SearchBodies(const std::vector<MessageData>& records, const QString& text, std::vector<int>& viewIndex) {
-    QString lowered = text;
-    for (QChar& c : lowered)
-        c = QChar(LowerOf(c.unicode()));
-    const Needle needle(reinterpret_cast<const char16_t*>(lowered.utf16()));
+    const Needle needle = LoweredNeedle(text);
     const size_t total = std::min(records.size(), viewIndex.size());
     if (needle.empty() || total == 0)
         return 0;
+    const auto identity = [](size_t i) { return int(i); };
 
     if (total < kParallelThreshold)
-        return ScanRange(records, 0, total, needle, viewIndex.data());
+        return ScanRange(records, 0, total, identity, needle, viewIndex.data(), nullptr);
 
     // Two halves on two cores; the second half's matches follow the first's, so the order is that of records.
     const size_t middle = total / 2;
     std::unique_ptr<int[]> secondMatches(new int[total - middle]);
     int secondCount = 0;
-    std::thread second([&] { secondCount = ScanRange(records, middle, total, needle, secondMatches.get()); });
-    const int firstCount = ScanRange(records, 0, middle, needle, viewIndex.data());
+    std::thread second(
+        [&] { secondCount = ScanRange(records, middle, total, identity, needle, secondMatches.get(), nullptr); });
+    const int firstCount = ScanRange(records, 0, middle, identity, needle, viewIndex.data(), nullptr);
     second.join();
     std::copy(secondMatches.get(), secondMatches.get() + secondCount, viewIndex.begin() + firstCount);
     return firstCount + secondCount;
+}
+
+bool SearchPositions(const std::vector<MessageData>& records, const std::vector<int>& positions, const QString& text,
+                     std::vector<int>& found, const std::atomic<bool>* stop) {
+    found.clear();
+    const Needle needle = LoweredNeedle(text);
+    const size_t total = positions.size();
+    if (needle.empty() || total == 0)
+        return true;
+    const auto positionOf = [&](size_t i) { return positions[i]; };
+
+    // Matches go to buffers left uninitialised, so the pages a short result never reaches cost nothing; the result
+    // is then copied out at its exact size.
+    const size_t middle = total < kParallelThreshold ? total : total / 2;
+    std::unique_ptr<int[]> firstMatches(new int[middle]);
+    std::unique_ptr<int[]> secondMatches(new int[total - middle]);
+    int secondCount = 0;
+    std::thread second;
+    if (middle < total)
+        second = std::thread(
+            [&] { secondCount = ScanRange(records, middle, total, positionOf, needle, secondMatches.get(), stop); });
+    const int firstCount = ScanRange(records, 0, middle, positionOf, needle, firstMatches.get(), stop);
+    if (second.joinable())
+        second.join();
+    if (firstCount < 0 || secondCount < 0)
+        return false;
+    found.reserve(size_t(firstCount) + size_t(secondCount));
+    found.insert(found.end(), firstMatches.get(), firstMatches.get() + firstCount);
+    found.insert(found.end(), secondMatches.get(), secondMatches.get() + secondCount);
+    return true;
 }

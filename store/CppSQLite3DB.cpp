@@ -24,7 +24,8 @@ void CppSQLite3DB::Open(const QString& path) {
     const int rc = sqlite3_open16(Utf16(path), &handle);
     if (rc != SQLITE_OK)
         ThrowResult(rc, handle);
-    ApplyBusyTimeout(busyTimeoutMs);
+    busySpent = {};
+    InstallWaitHandlers();
 }
 
 void CppSQLite3DB::Close() {
@@ -46,41 +47,54 @@ void CppSQLite3DB::StopWhen(const std::atomic<bool>* stop) {
     InstallWaitHandlers();
 }
 
+void CppSQLite3DB::ReportWaitingTo(std::atomic<bool>* waiting) {
+    waitingFlag = waiting;
+    InstallWaitHandlers();
+}
+
 void CppSQLite3DB::InstallWaitHandlers() {
     if (!handle)
         return;
-    if (stopFlag == nullptr) {
-        sqlite3_busy_timeout(handle, busyTimeoutMs);
+    sqlite3_busy_handler(handle, &CppSQLite3DB::OnBusy, this);
+    if (stopFlag == nullptr && waitingFlag == nullptr) {
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
         return;
     }
-    sqlite3_busy_handler(handle, &CppSQLite3DB::OnBusy, this);
     // Checked every few thousand virtual machine steps: cheap, and a long sort or scan ends within milliseconds.
     sqlite3_progress_handler(handle, 4096, &CppSQLite3DB::OnProgress, this);
 }
 
 int CppSQLite3DB::OnBusy(void* self, int attempt) {
     auto* db = static_cast<CppSQLite3DB*>(self);
-    const auto now = std::chrono::steady_clock::now();
-    if (attempt == 0)
-        db->busySince = now;
-    if (db->stopFlag->load(std::memory_order_relaxed))
+    const auto budget = std::chrono::milliseconds(db->busyTimeoutMs);
+    if ((db->stopFlag && db->stopFlag->load(std::memory_order_relaxed)) || db->busySpent >= budget) {
+        EndWaiting(db->waitingFlag);
         return 0;
-    if (now - db->busySince >= std::chrono::milliseconds(db->busyTimeoutMs))
-        return 0;
-    // Short naps: a stop request is seen within a few milliseconds.
+    }
+    if (db->waitingFlag)
+        db->waitingFlag->store(true, std::memory_order_relaxed);
+    // Short naps: a stop request is seen within a few milliseconds. Only the naps count against the budget, so
+    // a long deletion between two waits does not use it up.
+    const auto napStart = std::chrono::steady_clock::now();
     sqlite3_sleep(attempt < 10 ? 1 : 5);
+    db->busySpent += std::chrono::steady_clock::now() - napStart;
     return 1;
 }
 
 int CppSQLite3DB::OnProgress(void* self) {
-    return static_cast<CppSQLite3DB*>(self)->stopFlag->load(std::memory_order_relaxed) ? 1 : 0;
+    auto* db = static_cast<CppSQLite3DB*>(self);
+    // The statement runs: whatever it waited for has been granted.
+    EndWaiting(db->waitingFlag);
+    return db->stopFlag && db->stopFlag->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
 int CppSQLite3DB::ExecuteCommand(const QString& sql) {
     RequireOpen();
     for (;;) {
         sqlite3_stmt* stmt = PrepareHandle(sql);
-        if (sqlite3_step(stmt) == SQLITE_ERROR) {
+        const int stepped = sqlite3_step(stmt);
+        EndWaiting(waitingFlag);
+        if (stepped == SQLITE_ERROR) {
             // The message is taken before finalize may replace it; the code is the step's own.
             const QString text = QString::fromUtf16(ConnectionMessage(handle));
             sqlite3_finalize(stmt);
@@ -102,10 +116,11 @@ CppSQLite3Query CppSQLite3DB::OpenQuery(const QString& sql, const std::vector<Sq
         sqlite3_stmt* stmt = PrepareHandle(sql);
         BindValues(stmt, values);
         const int rc = sqlite3_step(stmt);
+        EndWaiting(waitingFlag);
         if (rc == SQLITE_DONE)
-            return CppSQLite3Query(handle, stmt, true);
+            return CppSQLite3Query(handle, stmt, true, waitingFlag);
         if (rc == SQLITE_ROW)
-            return CppSQLite3Query(handle, stmt, false);
+            return CppSQLite3Query(handle, stmt, false, waitingFlag);
         // Legacy preparation: finalize tells the real cause; a changed schema means prepare again.
         const int result = sqlite3_finalize(stmt);
         if (result != SQLITE_SCHEMA)
@@ -114,7 +129,7 @@ CppSQLite3Query CppSQLite3DB::OpenQuery(const QString& sql, const std::vector<Sq
 }
 
 CppSQLite3Statement CppSQLite3DB::PrepareStatement(const QString& sql) {
-    return CppSQLite3Statement(handle, PrepareHandle(sql));
+    return CppSQLite3Statement(handle, PrepareHandle(sql), waitingFlag);
 }
 
 QString CppSQLite3DB::LastErrorMessage() const {

@@ -26,12 +26,16 @@ public:
     // Creates the file when it does not exist. On failure SQLite's handle is kept for release.
     void Open(const QString& path);
     void Close();
+    // The most the connection waits for locks, in total over all its statements until the next Open: a
+    // transaction whose start waited has only the rest of the time left for its commit.
     void ApplyBusyTimeout(int ms);
     // Once *stop turns true, a wait for a lock gives up (SQLITE_BUSY) and a running statement is interrupted
     // (SQLITE_INTERRUPT), so a thread asked to stop is never held by the database. Until then locks are waited
-    // for as long as the busy time-out. The flag must outlive the connection.
+    // for within the busy time-out. The flag must outlive the connection.
     void StopWhen(const std::atomic<bool>* stop);
-    // While a statement waits for a lock another connection holds, *waiting is true. Must outlive the connection.
+    // *waiting is true while a statement waits for a lock another connection holds, and false again once the
+    // statement goes on or gives up. Set it before making queries and statements; the flag must outlive them and
+    // the connection.
     void ReportWaitingTo(std::atomic<bool>* waiting);
 
     // For statements without rows; returns the finalize result (0, or e.g. SQLITE_BUSY) and
@@ -58,5 +62,7 @@ private:
     sqlite3* handle = nullptr;
     int busyTimeoutMs = kDefaultBusyTimeoutMs;
     const std::atomic<bool>* stopFlag = nullptr;
-    std::chrono::steady_clock::time_point busySince;
+    std::atomic<bool>* waitingFlag = nullptr;
+    // Time spent waiting for locks since Open: the budget all statements share.
+    std::chrono::steady_clock::duration busySpent{};
 };

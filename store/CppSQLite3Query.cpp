@@ -9,8 +9,9 @@ using namespace SqliteErrors;
 
 CppSQLite3Query::CppSQLite3Query() = default;
 
-CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* stmt, bool atEnd)
-    : db(db), stmt(stmt), atEnd(atEnd), columnCount(sqlite3_column_count(stmt)), ownsStatement(true) {}
+CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* stmt, bool atEnd, std::atomic<bool>* waiting)
+    : db(db), stmt(stmt), atEnd(atEnd), columnCount(sqlite3_column_count(stmt)), ownsStatement(true), waiting(waiting) {
+}
 
 CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept {
     TakeFrom(other);
@@ -41,6 +42,7 @@ void CppSQLite3Query::TakeFrom(CppSQLite3Query& other) noexcept {
     atEnd = other.atEnd;
     columnCount = other.columnCount;
     ownsStatement = other.ownsStatement;
+    waiting = other.waiting;
     other.stmt = nullptr;
     other.atEnd = true;
     other.columnCount = 0;
@@ -58,6 +60,7 @@ void CppSQLite3Query::Advance() {
     if (atEnd)
         return;
     const int rc = sqlite3_step(stmt);
+    EndWaiting(waiting);
     if (rc == SQLITE_DONE) {
         atEnd = true;
         return;

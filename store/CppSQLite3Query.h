@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -35,7 +36,7 @@ public:
 
 private:
     friend class CppSQLite3DB;
-    CppSQLite3Query(sqlite3* db, sqlite3_stmt* stmt, bool atEnd);
+    CppSQLite3Query(sqlite3* db, sqlite3_stmt* stmt, bool atEnd, std::atomic<bool>* waiting);
 
     void RequireHandle() const;
     void RequireIndex(int index) const;
@@ -48,4 +49,5 @@ private:
     bool atEnd = true;
     int columnCount = 0;
     bool ownsStatement = false;
+    std::atomic<bool>* waiting = nullptr; // the connection's ReportWaitingTo flag
 };

@@ -6,9 +6,11 @@
 
 using namespace SqliteErrors;
 
-CppSQLite3Statement::CppSQLite3Statement(sqlite3* db, sqlite3_stmt* stmt) : db(db), stmt(stmt) {}
+CppSQLite3Statement::CppSQLite3Statement(sqlite3* db, sqlite3_stmt* stmt, std::atomic<bool>* waiting)
+    : db(db), stmt(stmt), waiting(waiting) {}
 
-CppSQLite3Statement::CppSQLite3Statement(CppSQLite3Statement&& other) noexcept : db(other.db), stmt(other.stmt) {
+CppSQLite3Statement::CppSQLite3Statement(CppSQLite3Statement&& other) noexcept
+    : db(other.db), stmt(other.stmt), waiting(other.waiting) {
     other.stmt = nullptr;
 }
 
@@ -37,6 +39,7 @@ int CppSQLite3Statement::ExecuteUpdate() {
     RequireOpen();
     RequireHandle();
     const int rc = sqlite3_step(stmt);
+    EndWaiting(waiting);
     if (rc == SQLITE_DONE) {
         const int changed = sqlite3_changes(db);
         const int reset = sqlite3_reset(stmt);

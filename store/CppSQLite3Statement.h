@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <atomic>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -24,11 +25,12 @@ public:
 
 private:
     friend class CppSQLite3DB;
-    CppSQLite3Statement(sqlite3* db, sqlite3_stmt* stmt);
+    CppSQLite3Statement(sqlite3* db, sqlite3_stmt* stmt, std::atomic<bool>* waiting);
 
     void RequireOpen() const;
     void RequireHandle() const;
 
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;
+    std::atomic<bool>* waiting = nullptr; // the connection's ReportWaitingTo flag
 };

@@ -1,10 +1,11 @@
 #pragma once
 
 // Helpers shared by the database classes: UTF-16 views of QString and SQLite's messages,
-// and the throws of the failure table.
+// the throws of the failure table, and the end of a reported wait.
 #include "store/CppSQLite3Exception.h"
 
 #include <QString>
+#include <atomic>
 #include <sqlite3.h>
 
 namespace SqliteErrors {
@@ -23,6 +24,12 @@ inline const char16_t* ConnectionMessage(sqlite3* db) {
 
 [[noreturn]] inline void ThrowWrapper(const char16_t* text) {
     throw CppSQLite3Exception(CppSQLite3Exception::kWrapperError, text);
+}
+
+// Called once a step has returned: a statement that waited for a lock has gone on (or given up).
+inline void EndWaiting(std::atomic<bool>* waiting) {
+    if (waiting && waiting->load(std::memory_order_relaxed))
+        waiting->store(false, std::memory_order_relaxed);
 }
 
 } // namespace SqliteErrors

@@ -1,0 +1,154 @@
+#include "controls/ProgressWindow.h"
+#include "platform/JobRunner.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+// A job the test steers: it reports what the test sets until it is released or stopped (at most a few seconds).
+struct SteeredJob {
+    std::atomic<bool> release{false};
+    std::atomic<bool> waiting{false};
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{0};
+
+    std::function<void(JobContext&)> Work() {
+        return [this](JobContext& job) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!job.Stopped() && !release.load() && std::chrono::steady_clock::now() < until) {
+                job.WaitingFlag().store(waiting.load());
+                job.Progress(done.load(), total.load());
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        };
+    }
+};
+
+class ProgressWindowTest : public ::testing::Test {
+protected:
+    ProgressWindowTest() : window(runner, &page) {
+        page.resize(400, 300);
+        page.show();
+    }
+
+    void Start() {
+        ASSERT_TRUE(runner.Start(kDescription, job.Work(), [this](bool wasStopped) {
+            ++finishes;
+            stopped = wasStopped;
+        }));
+    }
+
+    // Runs the interface thread's events until `done` or a generous deadline.
+    static bool RunEventsUntil(const std::function<bool()>& done) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!done()) {
+            if (clock.elapsed() > 10000)
+                return false;
+            QTest::qWait(5);
+        }
+        return true;
+    }
+
+    const QString kDescription = QStringLiteral("Deleting 230,483 messages…");
+    QWidget page;
+    JobRunner runner;
+    ProgressWindow window;
+    SteeredJob job;
+    int finishes = 0;
+    bool stopped = false;
+};
+
+TEST_F(ProgressWindowTest, ShownOnlyAfterHalfASecondAndHiddenWhenTheJobEnds) {
+    EXPECT_EQ(window.windowTitle(), "Talvoro");
+    EXPECT_EQ(window.parentWidget(), &page);
+    EXPECT_EQ(window.Line()->objectName(), "progressLine");
+    EXPECT_EQ(window.Bar()->objectName(), "progressBar");
+    EXPECT_EQ(window.CancelButton()->objectName(), "cancelButton");
+    EXPECT_EQ(window.CancelButton()->text(), "Cancel");
+    EXPECT_FALSE(window.isModal());
+
+    Start();
+    qint64 shownAfterMs = -1;
+    ASSERT_TRUE(RunEventsUntil([&] {
+        if (window.Shown())
+            shownAfterMs = runner.ElapsedMs();
+        return window.Shown();
+    }));
+    EXPECT_GT(shownAfterMs, ProgressWindow::kShowAfterMs);
+    EXPECT_EQ(window.Line()->text(), kDescription);
+    EXPECT_EQ(window.Bar()->maximum(), 0) << "busy while the total is unknown";
+    EXPECT_TRUE(window.CancelButton()->isEnabled());
+
+    job.total = 10;
+    job.done = 3;
+    ASSERT_TRUE(RunEventsUntil([&] { return window.Bar()->maximum() == 10; }));
+    EXPECT_EQ(window.Bar()->value(), 3);
+
+    job.release = true;
+    ASSERT_TRUE(RunEventsUntil([&] { return !runner.Running(); }));
+    EXPECT_FALSE(window.Shown());
+    EXPECT_EQ(finishes, 1);
+    EXPECT_FALSE(stopped);
+}
+
+// A wait for a file another program holds may be long: it is shown at once, and the line says why.
+TEST_F(ProgressWindowTest, WaitingForTheFileShowsAtOnce) {
+    job.waiting = true;
+    Start();
+    qint64 shownAfterMs = -1;
+    ASSERT_TRUE(RunEventsUntil([&] {
+        if (window.Shown())
+            shownAfterMs = runner.ElapsedMs();
+        return window.Shown();
+    }));
+    EXPECT_LT(shownAfterMs, ProgressWindow::kShowAfterMs);
+    EXPECT_EQ(window.Line()->text(), QStringLiteral("Waiting for another program to release the file…"));
+
+    job.waiting = false;
+    ASSERT_TRUE(RunEventsUntil([&] { return window.Line()->text() == kDescription; }));
+    EXPECT_TRUE(window.Shown());
+    job.release = true;
+    ASSERT_TRUE(RunEventsUntil([&] { return !window.Shown(); }));
+}
+
+TEST_F(ProgressWindowTest, CancelButtonCloseBoxAndEscCancelTheJob) {
+    struct Way {
+        const char* name;
+        std::function<void(ProgressWindow&)> cancel;
+    };
+    const Way ways[] = {
+        {"Cancel button", [](ProgressWindow& w) { QTest::mouseClick(w.CancelButton(), Qt::LeftButton); }},
+        {"close box", [](ProgressWindow& w) { w.close(); }},
+        {"Esc", [](ProgressWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        finishes = 0;
+        job.waiting = true; // shows the window at once
+        Start();
+        ASSERT_TRUE(RunEventsUntil([&] { return window.Shown(); }));
+
+        way.cancel(window);
+        EXPECT_TRUE(runner.CancelAsked());
+        EXPECT_TRUE(window.Shown()) << "the window stays until the job has ended";
+        EXPECT_FALSE(window.CancelButton()->isEnabled());
+        EXPECT_EQ(window.Line()->text(), QStringLiteral("Cancelling…"));
+
+        ASSERT_TRUE(RunEventsUntil([&] { return !runner.Running(); }));
+        EXPECT_EQ(finishes, 1);
+        EXPECT_TRUE(stopped);
+        EXPECT_FALSE(window.Shown());
+    }
+}
+
+} // namespace

@@ -1,0 +1,155 @@
+#include "store/CppSQLite3.h"
+#include "store/Statements.h"
+#include "tests/store/StoreFixture.h"
+#include "tests/support/TempDir.h"
+
+#include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+bool PollUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+void Sleep(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+class BusyWaitTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WriteMessagesDb(path, {{1, "john", "me", "#john/$me;1", 1000}, {2, "me", "john", "", 2000}});
+        holder.Open(path);
+    }
+
+    // Another program's connection: `begin immediate` makes a transaction's start wait, an open read its commit.
+    void HoldWriteLock() { ASSERT_EQ(holder.ExecuteCommand(Statements::kBeginImmediate), 0); }
+    void ReleaseWriteLock() { ASSERT_EQ(holder.ExecuteCommand(Statements::kRollbackTransaction), 0); }
+    CppSQLite3Query HoldReadLock() { return holder.OpenQuery("select id from Messages"); }
+
+    static qint64 TimedMs(const std::function<void()>& action) {
+        QElapsedTimer clock;
+        clock.start();
+        action();
+        return clock.elapsed();
+    }
+
+    TempDir dir;
+    QString path = dir.file("main.db");
+    CppSQLite3DB holder;
+};
+
+// While the deleting connection waits, its flag says so; the wait ends on a stop request (well within the
+// default minute) or once the lock is free, and the flag turns back.
+TEST_F(BusyWaitTest, AWaitIsReportedUntilItEnds) {
+    for (bool stopIt : {true, false}) {
+        SCOPED_TRACE(stopIt ? "stop request" : "lock released");
+        HoldWriteLock();
+        std::atomic<bool> stop{false};
+        std::atomic<bool> waiting{false};
+        std::atomic<int> result{-1};
+        std::thread deleter([&] {
+            CppSQLite3DB db;
+            db.StopWhen(&stop);
+            db.ReportWaitingTo(&waiting);
+            db.Open(path);
+            result = db.ExecuteCommand(Statements::kBeginImmediate);
+            if (result == 0)
+                db.ExecuteCommand(Statements::kRollbackTransaction);
+        });
+        EXPECT_TRUE(PollUntil([&] { return waiting.load(); }));
+        Sleep(50);
+        EXPECT_TRUE(waiting) << "still waiting";
+        EXPECT_EQ(result, -1);
+
+        const qint64 endedAfterMs = TimedMs([&] {
+            if (stopIt)
+                stop = true;
+            else
+                ReleaseWriteLock();
+            deleter.join();
+        });
+        EXPECT_LT(endedAfterMs, 1000);
+        EXPECT_EQ(result, stopIt ? 5 : 0);
+        EXPECT_FALSE(waiting);
+        if (stopIt)
+            ReleaseWriteLock();
+    }
+}
+
+// The busy time-out bounds the whole operation: a transaction whose start used it up gets no second one for its
+// commit, with or without a stop flag. A new Open starts a new budget.
+TEST_F(BusyWaitTest, StatementsShareOneBudget) {
+    constexpr int kWaitMs = 500;
+    for (bool withStopFlag : {false, true}) {
+        SCOPED_TRACE(withStopFlag ? "stop flag" : "no stop flag");
+        const std::atomic<bool> stop{false};
+        CppSQLite3DB db;
+        db.ApplyBusyTimeout(kWaitMs);
+        if (withStopFlag)
+            db.StopWhen(&stop);
+        db.Open(path);
+
+        HoldWriteLock();
+        const qint64 firstWaitMs = TimedMs([&] { EXPECT_EQ(db.ExecuteCommand(Statements::kBeginImmediate), 5); });
+        EXPECT_GE(firstWaitMs, kWaitMs * 9 / 10);
+        ReleaseWriteLock();
+
+        CppSQLite3Query reading = HoldReadLock();
+        ASSERT_EQ(db.ExecuteCommand(Statements::kBeginImmediate), 0);
+        ASSERT_EQ(db.ExecuteCommand("delete from Messages where id = 1"), 0);
+        const qint64 commitWaitMs = TimedMs([&] { EXPECT_EQ(db.ExecuteCommand(Statements::kCommitTransaction), 5); });
+        EXPECT_LT(commitWaitMs, kWaitMs / 2) << "the budget was spent by the transaction's start";
+        reading = CppSQLite3Query();
+        ASSERT_EQ(db.ExecuteCommand(Statements::kCommitTransaction), 0);
+
+        db.Open(path);
+        HoldWriteLock();
+        EXPECT_GE(TimedMs([&] { EXPECT_EQ(db.ExecuteCommand(Statements::kBeginImmediate), 5); }), kWaitMs * 9 / 10);
+        ReleaseWriteLock();
+    }
+}
+
+// Only waiting uses the budget: a long deletion between the transaction's start and its commit leaves the commit
+// the rest of it, so that another program reading for a moment does not undo the deletion.
+TEST_F(BusyWaitTest, WorkBetweenWaitsLeavesTheBudget) {
+    constexpr int kWaitMs = 1000;
+    std::atomic<bool> waiting{false};
+    CppSQLite3DB db;
+    db.ApplyBusyTimeout(kWaitMs);
+    db.ReportWaitingTo(&waiting);
+    db.Open(path);
+
+    HoldWriteLock();
+    std::thread releaser([&] {
+        PollUntil([&] { return waiting.load(); });
+        Sleep(100);
+        ReleaseWriteLock();
+    });
+    EXPECT_EQ(db.ExecuteCommand(Statements::kBeginImmediate), 0);
+    releaser.join();
+    EXPECT_FALSE(waiting);
+    ASSERT_EQ(db.ExecuteCommand("delete from Messages where id = 1"), 0);
+    Sleep(kWaitMs + 100); // the deletion takes longer than the whole budget
+
+    CppSQLite3Query reading = HoldReadLock();
+    const qint64 commitWaitMs = TimedMs([&] { EXPECT_EQ(db.ExecuteCommand(Statements::kCommitTransaction), 5); });
+    EXPECT_GE(commitWaitMs, kWaitMs / 4);
+    EXPECT_FALSE(waiting);
+    reading = CppSQLite3Query();
+    EXPECT_EQ(db.ExecuteCommand(Statements::kCommitTransaction), 0);
+    EXPECT_EQ(IdsIn(path), (std::set<int>{2}));
+}
+
+} // namespace
