@@ -24,16 +24,17 @@ void PrintRuns(const QString& name, const std::vector<double>& values, const cha
 void SortStalls(PageRig& rig, int runs) {
     CDlgSingle& page = rig.Page();
     for (int column = 0; column <= 4; ++column) {
-        std::vector<double> block;
+        StallRuns stalls;
         for (int run = 0; run < runs; ++run) {
             rig.ResetToLoadOrder();
+            Settle();
             LoopGapProbe probe;
             probe.Start();
             page.OnSortColumn(quintptr(column), 0); // the first click sorts descending
             rig.WaitPageIdle();
-            block.push_back(probe.StopMs());
+            stalls.Stop(probe);
         }
-        PrintRuns(QString("ui_block_sort_%1").arg(column), block, "ms");
+        stalls.Print(QString("ui_block_sort_%1").arg(column));
     }
 }
 
@@ -54,34 +55,41 @@ void SearchStalls(PageRig& rig, int runs) {
         {"letter", QStringLiteral("e")},      {"nonascii", QStringLiteral("\u043f\u0440\u0438\u0432\u0435\u0442")},
         {"words", QStringLiteral("see you")},
     };
-    double worstSearch = 0, worstTyping = 0;
+    // The worst needle's median stalls, wall and processor time: after the timer's search start, and before it.
+    double worst[2] = {0, 0}, worstTyping[2] = {0, 0};
     for (const Needle& needle : needles) {
-        std::vector<double> block, typing, ms;
+        StallRuns search, typing;
+        std::vector<double> ms;
         for (int run = 0; run < runs; ++run) {
             rig.ResetToLoadOrder();
+            Settle();
             LoopGapProbe probe;
             JobWatch watch(page.Jobs(), probe);
-            double typingMs = 0;
-            watch.onStarted = [&] { typingMs = probe.MarkMs(); };
+            watch.onStarted = [&] {
+                typing.wall.push_back(probe.MarkMs());
+                typing.cpu.push_back(probe.MarkedCpuMs());
+            };
             probe.Start();
             box->setText(needle.text);
             page.OnSearchKeyUp(0, 0);
             RunLoopUntil([&] { return !page.SearchPending() && !page.IsBusy(); });
-            const double blockMs = probe.StopMs();
+            search.Stop(probe);
             if (watch.jobs.size() != 1) {
                 std::fprintf(stderr, "jobs: the search for %s ran %d jobs\n", needle.name, int(watch.jobs.size()));
                 continue;
             }
-            block.push_back(blockMs);
-            typing.push_back(typingMs);
             ms.push_back(double(watch.jobs[0].endedNs - watch.jobs[0].startedNs) / 1e6);
         }
-        worstSearch = std::max(worstSearch, Median(block));
-        worstTyping = std::max(worstTyping, Median(typing));
+        worst[0] = std::max(worst[0], Median(search.wall));
+        worst[1] = std::max(worst[1], Median(search.cpu));
+        worstTyping[0] = std::max(worstTyping[0], Median(typing.wall));
+        worstTyping[1] = std::max(worstTyping[1], Median(typing.cpu));
         PrintRuns(QString("page_search_%1").arg(needle.name), ms, "ms");
     }
-    PrintFigure("ui_block_search", worstSearch, "ms");
-    PrintFigure("ui_block_search_typing", worstTyping, "ms");
+    PrintFigure("ui_block_search", worst[0], "ms");
+    PrintFigure("ui_block_search_cpu", worst[1], "ms");
+    PrintFigure("ui_block_search_typing", worstTyping[0], "ms");
+    PrintFigure("ui_block_search_typing_cpu", worstTyping[1], "ms");
     rig.ResetToLoadOrder();
 }
 
@@ -89,22 +97,24 @@ void SearchStalls(PageRig& rig, int runs) {
 void ExportStalls(PageRig& rig, int runs) {
     CDlgSingle& page = rig.Page();
     for (const char* format : {"txt", "csv", "html"}) {
-        std::vector<double> block, seconds;
+        StallRuns stalls;
+        std::vector<double> seconds;
         for (int run = 0; run < runs; ++run) {
             const QString path = rig.ScratchPath(QString("export-%1.%2").arg(run).arg(format));
             rig.prompts.paths = {path};
+            Settle();
             LoopGapProbe probe;
             probe.Start();
             seconds.push_back(SecondsOf([&] {
                 page.OnExportAll();
                 rig.WaitPageIdle();
             }));
-            block.push_back(probe.StopMs());
+            stalls.Stop(probe);
             if (QFileInfo(path).size() <= 0)
                 std::fprintf(stderr, "jobs: the export to %s wrote nothing\n", qPrintable(path));
             QFile::remove(path);
         }
-        PrintRuns(QString("ui_block_export_%1").arg(format), block, "ms");
+        stalls.Print(QString("ui_block_export_%1").arg(format));
         PrintRuns(QString("page_export_%1").arg(format), seconds, "s");
     }
 }
@@ -119,7 +129,8 @@ void ReportQuestions(const ScriptedPrompts& prompts, size_t from) {
 // pass that handles its completion; the completion (removal from the set, the list refreshed) is timed apart.
 void DeletionStalls(PageRig& rig, int runs, bool all) {
     CDlgSingle& page = rig.Page();
-    std::vector<double> block, wall, own, completion;
+    StallRuns stalls;
+    std::vector<double> wall, own, completion;
     int rows = 0;
     for (int run = 0; run < runs; ++run) {
         const QString copy = rig.CopyDatabase(QString("delete-%1.db").arg(run));
@@ -139,6 +150,7 @@ void DeletionStalls(PageRig& rig, int runs, bool all) {
         rig.prompts.answers = {PromptAnswer::Ok};
         const size_t askedBefore = rig.prompts.asked.size();
 
+        Settle();
         LoopGapProbe probe;
         JobWatch watch(page.Jobs(), probe);
         probe.Start();
@@ -146,7 +158,7 @@ void DeletionStalls(PageRig& rig, int runs, bool all) {
             ClickButton(page, "deleteButton");
             rig.WaitPageIdle();
         }));
-        block.push_back(probe.StopMs());
+        stalls.Stop(probe);
         rows = before - page.Messages().Count();
         if (rows != chosen || watch.jobs.size() != 1 || rig.prompts.asked.size() != askedBefore + 1) {
             std::fprintf(stderr, "jobs: deleted %d of %d chosen rows in %d jobs\n", rows, chosen,
@@ -161,7 +173,7 @@ void DeletionStalls(PageRig& rig, int runs, bool all) {
     }
     rig.UseDatabase(rig.OriginalDatabase());
     const QString name = all ? "delete_all" : "delete_10pct";
-    PrintRuns("ui_block_" + name, block, "ms");
+    stalls.Print("ui_block_" + name);
     PrintRuns(name, wall, "ms");
     PrintRuns(all ? "delete_all_db" : "delete_db", own, "ms");
     PrintRuns(all ? "delete_all_memory" : "delete_memory", completion, "ms");
@@ -205,7 +217,8 @@ void HistoryDeletion(PageRig& rig, int runs, const QString& name) {
     }
     const std::vector<Contacts> contacts = main.contactRecords;
     const int account = main.accountRecords[size_t(main.SelectedAccount())].listIndex;
-    std::vector<double> block, wall, count, deletion;
+    StallRuns stalls;
+    std::vector<double> wall, count, deletion;
     qint64 rows = -1;
     for (int run = 0; run < runs; ++run) {
         // The deletion takes the contact off the list: each run starts from the list as discovered.
@@ -226,6 +239,7 @@ void HistoryDeletion(PageRig& rig, int runs, const QString& name) {
         rig.prompts.answers = {PromptAnswer::Ok};
         const size_t askedBefore = rig.prompts.asked.size();
 
+        Settle();
         LoopGapProbe probe;
         JobWatch watch(main.Jobs(), probe);
         probe.Start();
@@ -233,7 +247,7 @@ void HistoryDeletion(PageRig& rig, int runs, const QString& name) {
             main.OnDeleteHistory();
             rig.WaitMainIdle();
         }));
-        block.push_back(probe.StopMs());
+        stalls.Stop(probe);
         if (watch.jobs.size() != 2 || rig.prompts.asked.size() != askedBefore + 1) {
             std::fprintf(stderr, "jobs: the history deletion ran %d jobs\n", int(watch.jobs.size()));
             ReportQuestions(rig.prompts, askedBefore);
@@ -254,7 +268,7 @@ void HistoryDeletion(PageRig& rig, int runs, const QString& name) {
     main.contactRecords = contacts;
     main.OnAccountChange();
     rig.UseDatabase(rig.OriginalDatabase());
-    PrintRuns("ui_block_history_delete", block, "ms");
+    stalls.Print("ui_block_history_delete");
     PrintRuns("history_delete", wall, "ms");
     PrintRuns("history_count_db", count, "ms");
     PrintRuns("history_delete_db", deletion, "ms");

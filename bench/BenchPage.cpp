@@ -13,13 +13,14 @@ void RunPage(const BenchOptions& options) {
         return;
     CDlgSingle& page = rig.Page();
 
-    std::vector<double> bare, load, rss, block, handOver;
+    std::vector<double> bare, load, rss, handOver;
+    StallRuns stalls;
     for (int run = 0; run < options.runs; ++run) {
         bare.push_back(SecondsOf([&] { BareScan(rig.Profile().dbPath); }));
         LoopGapProbe probe;
-        double blockMs = 0, handOverMs = 0;
-        load.push_back(rig.Load(probe, blockMs, handOverMs));
-        block.push_back(blockMs);
+        double handOverMs = 0;
+        Settle();
+        load.push_back(rig.Load(probe, stalls, handOverMs));
         handOver.push_back(handOverMs);
         rss.push_back(CurrentRssMb());
     }
@@ -28,8 +29,8 @@ void RunPage(const BenchOptions& options) {
     PrintFigure("load", loadSeconds, "s");
     PrintFigure("load_ratio", loadSeconds / Median(bare), "x");
     PrintFigure("rss_after_load", Median(rss), "MB");
-    PrintFigure("ui_block_max", Median(block), "ms"); // the load's, as ui_block_load
-    PrintFigure("ui_block_load", Median(block), "ms");
+    PrintFigure("ui_block_max", Median(stalls.wall), "ms"); // the load's, as ui_block_load
+    stalls.Print("ui_block_load");
     PrintFigure("ui_block_handover", Median(handOver), "ms"); // part of it: ShowAccount itself
     PrintFigure("loaded_records", page.Messages().Count(), "rows");
     rig.KeepLoadOrder();

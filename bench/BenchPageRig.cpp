@@ -21,6 +21,16 @@ qint64 NowNs() {
         .count();
 }
 
+namespace {
+
+qint64 ThreadCpuNs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+} // namespace
+
 double ProcessCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -28,24 +38,34 @@ double ProcessCpuMs() {
 }
 
 LoopGapProbe::LoopGapProbe() {
-    timer.setInterval(0);
+    // Every millisecond rather than on every pass: a 0 ms timer keeps the loop spinning and takes a core from the
+    // work it watches (on two shared cores it made a load half as slow again). A stretch is seen to within 1 ms.
+    timer.setTimerType(Qt::PreciseTimer);
+    timer.setInterval(1);
     QObject::connect(&timer, &QTimer::timeout, [this] { Pass(NowNs()); });
 }
 
 void LoopGapProbe::Pass(qint64 now) {
+    const qint64 cpu = ThreadCpuNs();
     longestNs = std::max(longestNs, now - last);
+    longestCpuNs = std::max(longestCpuNs, cpu - lastCpu);
     last = now;
+    lastCpu = cpu;
 }
 
 void LoopGapProbe::Start() {
     longestNs = 0;
+    longestCpuNs = 0;
     last = NowNs();
+    lastCpu = ThreadCpuNs();
     timer.start();
 }
 
 double LoopGapProbe::MarkMs() {
     const double ms = double(longestNs) / 1e6;
+    markedCpuMs = double(longestCpuNs) / 1e6;
     longestNs = 0;
+    longestCpuNs = 0;
     return ms;
 }
 
@@ -54,6 +74,19 @@ double LoopGapProbe::StopMs() {
     Pass(NowNs());
     timer.stop();
     return double(longestNs) / 1e6;
+}
+
+void StallRuns::Print(const QString& name) const {
+    PrintFigure(name, Median(wall), "ms");
+    PrintFigure(name + "_cpu", Median(cpu), "ms");
+}
+
+void Settle() {
+    // What the last step left queued (layout, repaints: an update request waits a few milliseconds) is done before
+    // a measurement starts, so that it is not counted against the next action.
+    QEventLoop loop;
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -122,14 +155,14 @@ PageRig::~PageRig() {
     main.reset();
 }
 
-double PageRig::Load(LoopGapProbe& probe, double& blockMs, double& handOverMs) {
+double PageRig::Load(LoopGapProbe& probe, StallRuns& stalls, double& handOverMs) {
     main->historyChanged = 1; // makes the hand-over reload
     probe.Start();
     const double seconds = SecondsOf([&] {
         handOverMs = MillisecondsOf([&] { page->ShowAccount(main.get()); });
         WaitPageIdle();
     });
-    blockMs = probe.StopMs();
+    stalls.Stop(probe);
     return seconds;
 }
 

@@ -25,9 +25,9 @@ template <class F> double MillisecondsOf(F&& f) {
 // Processor time of the whole process, all threads: beside the wall time it shows what other load on the machine did.
 double ProcessCpuMs();
 
-// The longest stretch the interface thread spent away from its event loop, seen by a timer that fires on every pass.
-// It only watches: it keeps the loop turning while it runs (a 0 ms timer is always due), so waits for events return
-// at once.
+// The longest stretch the interface thread spent away from its event loop, seen by a timer that fires whenever the
+// loop comes round, at most every millisecond (so a stretch is seen to within 1 ms, and the probe itself costs no
+// core). It only watches.
 class LoopGapProbe {
 public:
     LoopGapProbe();
@@ -39,14 +39,36 @@ public:
     double StopMs();
     // When the loop last came round.
     qint64 LastPassNs() const { return last; }
+    // The most processor time the interface thread spent in one stretch (up to StopMs, or MarkMs for
+    // MarkedCpuMs): the stall its own work makes, without the time it waited for a core the machine's other work held.
+    double LongestCpuMs() const { return double(longestCpuNs) / 1e6; }
+    double MarkedCpuMs() const { return markedCpuMs; }
 
 private:
     void Pass(qint64 now);
 
     QTimer timer;
     qint64 last = 0;
+    qint64 lastCpu = 0;
     qint64 longestNs = 0;
+    qint64 longestCpuNs = 0;
+    double markedCpuMs = 0;
 };
+
+// The longest stalls of several runs: wall time, and the interface thread's own processor time in its longest
+// stretch. Print gives name and name_cpu, in ms.
+struct StallRuns {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+    void Stop(LoopGapProbe& probe) {
+        wall.push_back(probe.StopMs());
+        cpu.push_back(probe.LongestCpuMs());
+    }
+    void Print(const QString& name) const;
+};
+
+// Runs the event loop for a while, so that nothing an earlier step queued is left.
+void Settle();
 
 // Runs the event loop, waiting for events, until done() holds; false after timeoutMs.
 bool RunLoopUntil(const std::function<bool()>& done, int timeoutMs = 3600000);
@@ -86,7 +108,7 @@ public:
 
     // The hand-over and the load it starts, until the page has taken the records; seconds. The probe runs from the
     // hand-over on; handOverMs is ShowAccount alone.
-    double Load(LoopGapProbe& probe, double& blockMs, double& handOverMs);
+    double Load(LoopGapProbe& probe, StallRuns& stalls, double& handOverMs);
     // Load, unmeasured; false when it failed.
     bool LoadNow();
     bool WaitPageIdle() {
