@@ -1,6 +1,8 @@
 // Long work of the Account History page, off the interface thread.
 #include "account_history/CDlgMain.h"
 
+#include "controls/ProgressWindow.h"
+
 #include "ui_DlgMain.h"
 
 #include <QCoreApplication>
@@ -11,6 +13,9 @@ bool CDlgMain::StartJob(const QString& description, std::function<void(JobContex
                         std::function<void(bool stopped)> finished) {
     if (jobs.Running())
         return false;
+    // Made at the first job, when the page sits in its window: its parent is that window.
+    if (progress == nullptr)
+        progress = new ProgressWindow(jobs, this);
     EnableControls(false);
     const bool started = jobs.Start(description, std::move(work), [this, finished](bool stopped) {
         EnableControls(true);
@@ -33,9 +38,13 @@ void CDlgMain::EnableControls(bool enable) {
     ui->rangeEndEdit->setEnabled(dates);
 }
 
-void CDlgMain::StopWork() {
+bool CDlgMain::StopWork(int withinMs) {
     stopping = true;
-    jobs.CancelAndWait();
+    if (withinMs < 0) {
+        jobs.CancelAndWait();
+        return true;
+    }
+    return jobs.CancelAndWaitFor(withinMs);
 }
 
 bool CDlgMain::WaitIdle(int timeoutMs) {

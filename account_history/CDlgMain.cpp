@@ -43,12 +43,12 @@ CDlgMain::CDlgMain(Prompts& prompts, QWidget* parent)
     Q_INIT_RESOURCE(talvoro);
     ui->setupUi(this);
     SetUpControls();
-    progress = new ProgressWindow(jobs, this);
     WireHandlers();
 }
 
 CDlgMain::~CDlgMain() {
     StopWork();
+    delete progress;
 }
 
 void CDlgMain::SetUpControls() {

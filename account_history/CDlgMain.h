@@ -1,11 +1,13 @@
 #pragma once
 
 #include "account_history/Records.h"
+#include "controls/ProgressWindow.h"
 #include "platform/JobRunner.h"
 #include "store/CppSQLite3DB.h"
 #include "store/Dates.h"
 
 #include <QDateTime>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
@@ -15,7 +17,6 @@
 #include <vector>
 
 class Prompts;
-class ProgressWindow;
 struct DatabaseChoiceResult;
 class QKeyEvent;
 class QMouseEvent;
@@ -68,8 +69,9 @@ public:
     bool IsBusy() const { return jobs.Running(); }
     JobRunner& Jobs() { return jobs; }
     ProgressWindow* Progress() const { return progress; }
-    // Stops the job (a deletion rolls back) and waits for it: the window is closing.
-    void StopWork();
+    // Stops the job (a deletion rolls back) and waits for it: the window is closing. With withinMs, waits that long
+    // at most; false when the job is still at work then (a long rollback).
+    bool StopWork(int withinMs = -1);
     // Waits until no job runs, handling its completion; false after timeoutMs.
     bool WaitIdle(int timeoutMs = 600000);
     // How long a deletion waits for a database another program holds.
@@ -108,7 +110,8 @@ private:
     QString homepageAddress;
     QDateTime createdAt;
     JobRunner jobs;
-    ProgressWindow* progress = nullptr;
+    // Owned by the window the page sits in; deleted with the page, before the runner it shows.
+    QPointer<ProgressWindow> progress;
     int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs;
     bool stopping = false;
 };

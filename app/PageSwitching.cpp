@@ -1,6 +1,7 @@
 // Which page the main window shows, chosen by the switcher.
 #include "account_history/CDlgMain.h"
 #include "app/CQuenmarDlg.h"
+#include "platform/EndProcess.h"
 #include "single_entries/CDlgSingle.h"
 
 #include <QListWidget>
@@ -59,10 +60,16 @@ void CQuenmarDlg::MarkSwitcherItem(int index) {
 }
 
 void CQuenmarDlg::done(int result) {
-    // Closing ends the pages' work first: a deletion under way rolls back, and no job reports to a page that is gone.
+    // Closing ends the pages' work first: a deletion under way is stopped, and no job reports to a page that is gone.
+    // A rollback of a large deletion can take longer than a user waits for a closed window: the program then ends
+    // without it, and the file's journal lets the next program that opens it finish the rollback.
+    constexpr int kStopWithinMs = 600;
+    bool stopped = true;
     if (singleEntriesPage)
-        singleEntriesPage->StopWork();
+        stopped = singleEntriesPage->StopWork(kStopWithinMs) && stopped;
     if (accountHistoryPage)
-        accountHistoryPage->StopWork();
+        stopped = accountHistoryPage->StopWork(kStopWithinMs) && stopped;
     QDialog::done(result);
+    if (!stopped)
+        EndProcessNow(0);
 }

@@ -95,6 +95,11 @@ void ProgressWindow::timerEvent(QTimerEvent* event) {
         QDialog::timerEvent(event);
         return;
     }
+    if (!runner.Running()) {
+        // finished runs, and may be asking the user in a loop of its own: the window is no longer wanted.
+        hide();
+        return;
+    }
     Refresh();
     if (!isVisible() && runner.Running() && (runner.ElapsedMs() > kShowAfterMs || runner.Waiting()))
         show();

@@ -6,46 +6,116 @@ const wchar_t kCloseMessageName[] = L"ihuumihuuuubuaaaa-{E485BD9C-1597-4dd1-8A07
 
 #ifdef _WIN32
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
+#include <QWindow>
 #include <windows.h>
 
 namespace {
 
 const wchar_t kWindowClass[] = L"TalvoroCloseRequestWindow";
 
-// A hidden top-level window of its own receives the broadcast message: Qt's own windows may not exist yet (or at
-// all, offscreen), and Qt's message window is message-only, which broadcasts never reach. Qt's event loop
-// dispatches the messages of every window of the thread, so this one is served like the rest.
-LRESULT CALLBACK CloseWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* listener = reinterpret_cast<CloseRequestListener*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    static const UINT closeMessage = RegisterWindowMessageW(kCloseMessageName);
-    if (listener && closeMessage != 0 && message == closeMessage) {
-        emit listener->closeRequested();
-        return 0;
-    }
-    return DefWindowProcW(window, message, wParam, lParam);
+UINT CloseMessage() {
+    static const UINT message = RegisterWindowMessageW(kCloseMessageName);
+    return message;
+}
+
+// An elevated instance would otherwise drop the message from an ordinary program (user interface privilege
+// isolation); the exception is per window.
+void AllowFromLowerIntegrity(HWND window) {
+    if (window && CloseMessage() != 0)
+        ChangeWindowMessageFilterEx(window, CloseMessage(), MSGFLT_ALLOW, nullptr);
+}
+
+bool IsOwnTopLevelWindow(HWND window) {
+    DWORD process = 0;
+    return window && GetAncestor(window, GA_ROOT) == window && GetWindowThreadProcessId(window, &process) != 0 &&
+           process == GetCurrentProcessId();
 }
 
 } // namespace
 
-struct CloseRequestListener::Private {
+// Qt's windows receive the message too: a sender may post it to the main window it found rather than broadcast it.
+// Qt hands every message of the thread's queue, and every message its own windows receive, to the native event
+// filters first. A broadcast reaches each top-level window once, so the copies of one request are merged into one
+// signal.
+struct CloseRequestListener::Private : public QObject, public QAbstractNativeEventFilter {
+    explicit Private(CloseRequestListener* owner) : owner(owner) {}
+    ~Private() override {
+        if (filtering && QCoreApplication::instance())
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+        if (window)
+            DestroyWindow(window);
+    }
+
+    void Request() {
+        if (pending)
+            return;
+        pending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                pending = false;
+                emit owner->closeRequested();
+            },
+            Qt::QueuedConnection);
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "windows_generic_MSG")
+            return false;
+        const MSG* msg = static_cast<const MSG*>(message);
+        if (CloseMessage() != 0 && msg->message == CloseMessage() && IsOwnTopLevelWindow(msg->hwnd))
+            Request();
+        // Not swallowed: another listener of this process sees it too.
+        return false;
+    }
+
+    // Every top-level window Qt creates later takes the message from lower integrity too.
+    bool eventFilter(QObject* object, QEvent* event) override {
+        if (event->type() == QEvent::PlatformSurface &&
+            static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() == QPlatformSurfaceEvent::SurfaceCreated)
+            AllowFor(qobject_cast<QWindow*>(object));
+        return false;
+    }
+
+    static void AllowFor(const QWindow* qtWindow) {
+        // Only the Windows platform gives Qt's windows a window handle (not the offscreen one of the tests).
+        if (qtWindow && !qtWindow->parent() && qtWindow->handle() &&
+            QGuiApplication::platformName() == QLatin1String("windows"))
+            AllowFromLowerIntegrity(reinterpret_cast<HWND>(qtWindow->winId()));
+    }
+
+    CloseRequestListener* owner;
     HWND window = nullptr;
+    bool filtering = false;
+    bool pending = false;
 };
 
-CloseRequestListener::CloseRequestListener(QObject* parent) : QObject(parent), d(new Private) {}
+CloseRequestListener::CloseRequestListener(QObject* parent) : QObject(parent), d(new Private(this)) {}
 
-CloseRequestListener::~CloseRequestListener() {
-    if (d->window)
-        DestroyWindow(d->window);
-}
+CloseRequestListener::~CloseRequestListener() = default;
 
 bool CloseRequestListener::Listen() {
     if (d->window)
         return true;
-    if (RegisterWindowMessageW(kCloseMessageName) == 0)
+    if (CloseMessage() == 0)
         return false;
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = CloseWindowProc;
+    // A hidden top-level window of its own receives the message too: Qt's own windows may not exist yet (or at all,
+    // offscreen), and Qt's message window is message-only, which broadcasts never reach. A posted message has met the
+    // event filter already; a sent one comes here directly.
+    windowClass.lpfnWndProc = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (CloseMessage() != 0 && message == CloseMessage()) {
+            if (auto* d = reinterpret_cast<Private*>(GetWindowLongPtrW(window, GWLP_USERDATA)))
+                d->Request();
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    };
     windowClass.hInstance = instance;
     windowClass.lpszClassName = kWindowClass;
     if (!RegisterClassW(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
@@ -55,7 +125,15 @@ bool CloseRequestListener::Listen() {
         CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, instance, nullptr);
     if (!d->window)
         return false;
-    SetWindowLongPtrW(d->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(d->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(d.get()));
+    AllowFromLowerIntegrity(d->window);
+    if (QCoreApplication* application = QCoreApplication::instance()) {
+        application->installNativeEventFilter(d.get());
+        application->installEventFilter(d.get());
+        d->filtering = true;
+        for (const QWindow* window : QGuiApplication::topLevelWindows())
+            Private::AllowFor(window);
+    }
     return true;
 }
 

@@ -4,8 +4,9 @@
 #include <QString>
 #include <memory>
 
-// Another program asks the running instance to close: on Windows through the registered window message of
-// that name, elsewhere by connecting to a local socket of that name.
+// Another program asks the running instance to close: on Windows through the registered window message of that name,
+// broadcast or posted to any of the program's top-level windows (elevated or not), elsewhere by connecting to a local
+// socket of that name. The copies a broadcast leaves in each window give one signal.
 class CloseRequestListener : public QObject {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <chrono>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -49,12 +50,14 @@ bool JobRunner::Start(const QString& descriptionIn, std::function<void(JobContex
     finishedHandler = std::move(finished);
     description = descriptionIn;
     running = true;
+    workDone.store(false);
     startedAtMs = NowMs();
     const quint64 jobSerial = ++serial;
     thread = std::thread([this, job = context.get(), work = std::move(work), jobSerial]() mutable {
         work(*job);
         // What work captured goes with its thread, before finished reads the results.
         work = nullptr;
+        workDone.store(true, std::memory_order_release);
         auto* done = new JobDoneEvent(jobSerial);
         posts.fetch_add(1, std::memory_order_release);
         QCoreApplication::postEvent(this, done);
@@ -73,6 +76,20 @@ void JobRunner::CancelAndWait() {
         return;
     context->stop.store(true);
     Finish(serial);
+}
+
+bool JobRunner::CancelAndWaitFor(int ms) {
+    if (!running)
+        return true;
+    context->stop.store(true);
+    const qint64 deadline = NowMs() + ms;
+    while (!workDone.load(std::memory_order_acquire)) {
+        if (NowMs() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Finish(serial);
+    return true;
 }
 
 void JobRunner::Wait() {

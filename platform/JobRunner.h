@@ -52,6 +52,9 @@ public:
     // Asks the job to stop and waits for its thread; then runs finished (stopped true) at once, for a window that
     // closes.
     void CancelAndWait();
+    // The same within a deadline: true once the job has ended and finished has run; false when the job's thread is
+    // still at work after ms (it goes on, and finished runs when it ends).
+    bool CancelAndWaitFor(int ms);
     // Waits for the job's thread without stopping it and runs finished; for tests and the benchmark.
     void Wait();
 
@@ -80,6 +83,8 @@ private:
     std::function<void(bool)> finishedHandler;
     QString description;
     bool running = false;
+    // Set by the job's thread once work has returned.
+    std::atomic<bool> workDone{false};
     qint64 startedAtMs = 0;
     // Numbers the jobs, so that a completion posted by an earlier job never ends a later one.
     quint64 serial = 0;

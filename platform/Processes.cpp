@@ -22,8 +22,30 @@ std::vector<qint64> ListProcessIds(bool* ok) {
     return result;
 }
 
-QString ProcessImageName(qint64 pid) {
-    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, static_cast<DWORD>(pid));
+namespace {
+
+QString FileNamePart(const wchar_t* path, DWORD length) {
+    const QString full = QString::fromWCharArray(path, static_cast<int>(length));
+    return full.mid(full.lastIndexOf(QLatin1Char('\\')) + 1);
+}
+
+// Limited query rights are granted for elevated and protected processes too, where reading the module list is not.
+QString ImageNameByPath(DWORD pid) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    if (!process)
+        return QString();
+    // Room for the longest path the system allows.
+    std::vector<wchar_t> buffer(32768);
+    DWORD length = DWORD(buffer.size());
+    QString name;
+    if (QueryFullProcessImageNameW(process, 0, buffer.data(), &length))
+        name = FileNamePart(buffer.data(), length);
+    CloseHandle(process);
+    return name;
+}
+
+QString ImageNameByModule(DWORD pid) {
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
     if (!process)
         return QString();
     QString name;
@@ -38,6 +60,15 @@ QString ProcessImageName(qint64 pid) {
     }
     CloseHandle(process);
     return name;
+}
+
+} // namespace
+
+QString ProcessImageName(qint64 pid) {
+    if (pid <= 0 || pid > qint64(MAXDWORD))
+        return QString();
+    const QString name = ImageNameByPath(static_cast<DWORD>(pid));
+    return name.isEmpty() ? ImageNameByModule(static_cast<DWORD>(pid)) : name;
 }
 
 #else

@@ -24,7 +24,6 @@ CDlgSingle::CDlgSingle(Prompts& prompts, QWidget* parent)
     ui->setupUi(this);
     setFixedSize(size());
     FitCaptions();
-    progress = new ProgressWindow(jobs, this);
     WireMessageMap();
 }
 
@@ -51,6 +50,7 @@ void CDlgSingle::FitCaptions() {
 CDlgSingle::~CDlgSingle() {
     // A running loader or job reports to this page: stop them and wait, so nothing reaches a page that is gone.
     StopWork();
+    delete progress;
 }
 
 CListCtrlMessages* CDlgSingle::List() const {

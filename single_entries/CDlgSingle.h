@@ -1,11 +1,13 @@
 #pragma once
 
+#include "controls/ProgressWindow.h"
 #include "platform/JobRunner.h"
 #include "platform/Prompts.h"
 #include "single_entries/MessageSet.h"
 #include "store/CppSQLite3DB.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <atomic>
@@ -17,7 +19,6 @@
 
 class CDlgMain;
 class CListCtrlMessages;
-class ProgressWindow;
 class QItemSelection;
 struct LoadResult;
 struct LoadSnapshot;
@@ -77,8 +78,9 @@ public:
     bool IsBusy() const;
     JobRunner& Jobs() { return jobs; }
     ProgressWindow* Progress() const { return progress; }
-    // Stops the load and the job (a deletion rolls back) and waits for them: the window is closing.
-    void StopWork();
+    // Stops the load and the job (a deletion rolls back) and waits for them: the window is closing. With withinMs,
+    // waits that long at most; false when the job is still at work then (a long rollback).
+    bool StopWork(int withinMs = -1);
     // Waits until no load and no job runs, handling their completions; false after timeoutMs.
     bool WaitIdle(int timeoutMs = 600000);
     bool SearchPending() const { return searchTimerId != 0; }
@@ -153,7 +155,8 @@ private:
     std::unordered_map<int, std::function<long(quintptr, qintptr)>> appMessages;
     MessageSet messages;
     JobRunner jobs;
-    ProgressWindow* progress = nullptr;
+    // Owned by the window the page sits in; deleted with the page, before the runner it shows.
+    QPointer<ProgressWindow> progress;
 
     // The account shown and the choice it was loaded with.
     CDlgMain* accountPage = nullptr;

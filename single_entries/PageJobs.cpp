@@ -2,6 +2,7 @@
 
 #include "controls/CListCtrlMessages.h"
 #include "controls/CMyEdit.h"
+#include "controls/ProgressWindow.h"
 
 #include "ui_DlgSingle.h"
 
@@ -20,6 +21,9 @@ bool CDlgSingle::StartJob(const QString& description, std::function<void(JobCont
                           std::function<void(bool stopped)> finished, JobKind kind) {
     if (IsBusy())
         return false;
+    // Made at the first job, when the page sits in its window: its parent is that window.
+    if (progress == nullptr)
+        progress = new ProgressWindow(jobs, this);
     EnableControls(false, kind);
     const bool started = jobs.Start(description, std::move(work), [this, finished, kind](bool stopped) {
         EnableControls(true, kind);
@@ -41,10 +45,15 @@ void CDlgSingle::EnableControls(bool enable, JobKind kind) {
     List()->horizontalHeader()->setEnabled(enable);
 }
 
-void CDlgSingle::StopWork() {
+bool CDlgSingle::StopWork(int withinMs) {
     stopping = true;
-    jobs.CancelAndWait();
+    if (withinMs < 0)
+        jobs.CancelAndWait();
+    else if (!jobs.CancelAndWaitFor(withinMs))
+        return false;
+    // A load stops within milliseconds: its statement is interrupted.
     StopLoader();
+    return true;
 }
 
 bool CDlgSingle::WaitIdle(int timeoutMs) {

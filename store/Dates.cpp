@@ -1,5 +1,6 @@
 #include "store/Dates.h"
 
+#include "platform/LocalTime.h"
 #include "store/MessageDateFormat.h"
 
 #include <algorithm>
@@ -21,10 +22,11 @@ std::optional<LocalFields> FieldsOf(const QDateTime& dateTime) {
             return std::nullopt;
         return LocalFields{dateTime.date(), dateTime.time()};
     }
-    if (!dateTime.isValid())
+    // Converted here rather than by Qt, whose local time on Windows is the C runtime's.
+    std::tm tm{};
+    if (!dateTime.isValid() || !LocalTimeAt(dateTime.toSecsSinceEpoch(), tm))
         return std::nullopt;
-    const QDateTime local = dateTime.toLocalTime();
-    return LocalFields{local.date(), local.time()};
+    return LocalFields{QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday), QTime(tm.tm_hour, tm.tm_min, tm.tm_sec)};
 }
 
 std::optional<qint64> SecondsOf(const LocalFields& fields) {
@@ -38,8 +40,8 @@ std::optional<qint64> SecondsOf(const LocalFields& fields) {
     tm.tm_min = fields.time.minute();
     tm.tm_sec = fields.time.second();
     tm.tm_isdst = -1;
-    const std::time_t seconds = std::mktime(&tm);
-    // -1 is also mktime's failure; before 1970 has no bound either.
+    const qint64 seconds = MomentOfLocalTime(tm);
+    // -1 is also the failure; before 1970 has no bound either.
     if (seconds < 0)
         return std::nullopt;
     return qint64(seconds);
@@ -50,15 +52,15 @@ qint32 Narrow(qint64 seconds) {
 }
 
 // The local calendar date of a moment.
-std::optional<QDate> LocalDateAt(std::time_t seconds) {
+std::optional<QDate> LocalDateAt(qint64 seconds) {
     std::tm tm{};
-    if (!localtime_r(&seconds, &tm))
+    if (!LocalTimeAt(seconds, tm))
         return std::nullopt;
     return QDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
 }
 
 // The first second whose local date is `day` or later. mktime alone is not enough: where midnight falls
-// into a daylight saving gap, or comes twice, the C library may place 00:00 an hour off. Near its answer,
+// into a daylight saving gap, or comes twice, the conversion may place 00:00 an hour off. Near its answer,
 // the local date only grows with time, so the first second of the day is found by halving.
 std::optional<qint64> DayStart(const QDate& day) {
     if (day.year() < 1900)
@@ -69,13 +71,13 @@ std::optional<qint64> DayStart(const QDate& day) {
     constexpr qint64 kTwoDays = 2 * 24 * 60 * 60;
     qint64 before = *guess - kTwoDays; // its date is earlier than `day`
     qint64 from = *guess + kTwoDays;   // its date is `day` or later
-    const auto beforeDate = LocalDateAt(std::time_t(before));
-    const auto fromDate = LocalDateAt(std::time_t(from));
+    const auto beforeDate = LocalDateAt(before);
+    const auto fromDate = LocalDateAt(from);
     if (!beforeDate || !fromDate || *beforeDate >= day || *fromDate < day)
         return std::nullopt;
     while (from - before > 1) {
         const qint64 middle = before + (from - before) / 2;
-        const auto date = LocalDateAt(std::time_t(middle));
+        const auto date = LocalDateAt(middle);
         if (!date)
             return std::nullopt;
         (*date < day ? before : from) = middle;

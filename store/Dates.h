@@ -6,10 +6,11 @@
 #include <optional>
 
 // Conversions between message times (seconds since 1970-01-01 00:00:00 UTC) and local calendar
-// date-times, through the C library's local-time conversion (honours TZ).
+// date-times, through the system's local-time conversion (platform/LocalTime.h: the C library's, which honours TZ;
+// on Windows the system's zone data with the rules of each year).
 
-// Seconds of a local calendar date-time: 0 for a year below 1900; otherwise mktime with daylight
-// saving left to it. No value for a date it rejects or one before 1970.
+// Seconds of a local calendar date-time: 0 for a year below 1900; otherwise as mktime reads it,
+// with daylight saving left to it. No value for a date it rejects or one before 1970.
 std::optional<qint64> ToSeconds(const QDateTime& localDateTime);
 
 // ToSeconds narrowed to a 32-bit bound; later dates are held at 2147483647 (2038-01-19 03:14:07

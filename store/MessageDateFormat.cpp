@@ -1,5 +1,7 @@
 #include "store/MessageDateFormat.h"
 
+#include "platform/LocalTime.h"
+
 #include <QDate>
 #include <QTime>
 #include <cstring>
@@ -77,8 +79,7 @@ const MessageDateFormat& MessageDateFormat::System() {
 bool MessageDateFormat::LocalTimeOf(qint32 timestamp, std::tm& local) {
     if (timestamp < 0)
         return false;
-    const std::time_t seconds = std::time_t(timestamp);
-    return localtime_r(&seconds, &local) != nullptr;
+    return LocalTimeAt(timestamp, local);
 }
 
 QString MessageDateFormat::Format(qint32 timestamp) const {

@@ -27,7 +27,8 @@ public:
     static QString TimeOfDayPattern(const QLocale& locale);
     // For QLocale::system(), built on first use.
     static const MessageDateFormat& System();
-    // localtime_r of the sign-extended value; false for a negative one, as the dates start at 1970.
+    // The local time of the sign-extended value (platform/LocalTime.h); false for a negative one, as the dates start at
+    // 1970.
     static bool LocalTimeOf(qint32 timestamp, std::tm& local);
 
 private:

@@ -43,6 +43,7 @@ TEST_P(ChosenDatabase, BecomesTheOnlyAccountNamedByItsOwner) {
     f.prompts.paths = {path};
 
     page.Form().browseButton->click();
+    page.WaitIdle();
 
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_EQ(f.prompts.asked[0].kind, ScriptedPrompts::Kind::Open);

@@ -251,6 +251,25 @@ TEST(MainWindow, CloseRequestFromAnotherProgramClosesTheWindow) {
     EXPECT_TRUE(SendCloseRequest([&] { return !app.MainWindow()->isVisible(); }));
 }
 
+// A sender that found the main window posts the message to it rather than broadcasting it. Only the Windows platform
+// gives the window a handle: app_main_window_native runs this under it.
+TEST(MainWindow, CloseRequestPostedToTheMainWindowClosesIt) {
+#ifndef _WIN32
+    GTEST_SKIP() << "a window message: Windows only";
+#else
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        GTEST_SKIP() << "the window has a window handle only on the Windows platform (app_main_window_native)";
+    WindowFixture f;
+    CQuenmarApp app;
+    ASSERT_TRUE(app.InitInstance(f.prompts));
+    app.MainWindow()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainWindow()));
+
+    ASSERT_TRUE(PostFromAnotherProcess(app.MainWindow()->winId(), CloseRequestListener::ServerName()));
+    EXPECT_TRUE(WaitFor([&] { return !app.MainWindow()->isVisible(); }));
+#endif
+}
+
 // The request arrives while the running-client question is open: whatever the answer, no page is created.
 TEST(MainWindow, CloseRequestDuringTheStartUpQuestionEndsTheProgram) {
     WindowFixture f;

@@ -151,4 +151,18 @@ TEST_F(ProgressWindowTest, CancelButtonCloseBoxAndEscCancelTheJob) {
     }
 }
 
+// finished may ask the user in a loop of its own before the job's end is announced: the window goes meanwhile.
+TEST_F(ProgressWindowTest, HiddenWhileFinishedAsksTheUser) {
+    job.waiting = true;
+    bool shownWhileAsking = true;
+    ASSERT_TRUE(runner.Start(kDescription, job.Work(), [&](bool) {
+        QTest::qWait(500); // a message box's loop
+        shownWhileAsking = window.Shown();
+    }));
+    ASSERT_TRUE(RunEventsUntil([&] { return window.Shown(); }));
+    job.release = true;
+    ASSERT_TRUE(RunEventsUntil([&] { return !runner.Running(); }));
+    EXPECT_FALSE(shownWhileAsking);
+}
+
 } // namespace

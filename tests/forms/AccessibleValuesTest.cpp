@@ -68,6 +68,7 @@ TEST(AccessibleValues, DataFolderIsReadAsItsPathLabelledByItsCaption) {
 
     prompts.paths = {backup};
     page.Form().browseButton->click();
+    page.WaitIdle();
     EXPECT_EQ(NameOf(folder), QDir::toNativeSeparators(backup));
     EXPECT_EQ(LabelsOf(folder), QStringList{"Database file:"});
 }

@@ -3,8 +3,13 @@
 #include "tests/support/TempDir.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -75,5 +80,41 @@ TEST(ChatClientDataFolder, FollowsARedirectedRoamingFolder) {
     AppDataOverride redirect(folder.file(QStringLiteral("Roaming \u00e9t\u00e9")));
     EXPECT_EQ(ChatClientDataFolder(),
               QDir::toNativeSeparators(folder.file(QStringLiteral("Roaming \u00e9t\u00e9/Skype"))));
+}
+
+// A test program that ends while the roaming folder is redirected (as a crash does) leaves it redirected; the next test
+// program's start puts the user's setting back.
+TEST(AppDataOverride, ARunThatEndedRedirectedIsUndoneAtTheNextStart) {
+    const QString original = ChatClientDataFolder();
+    ASSERT_FALSE(original.isEmpty());
+    TempDir folder;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TALVORO_TEST_REDIRECT_TO"), folder.path());
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=AppDataOverride.DISABLED_EndsWhileRedirected"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    struct Restore {
+        ~Restore() { AppDataOverride::RestoreAfterCrash(); }
+    } restoreAnyway;
+    EXPECT_EQ(child.exitCode(), 3);
+    EXPECT_EQ(ChatClientDataFolder(), QDir::toNativeSeparators(folder.file(QStringLiteral("Skype"))));
+
+    AppDataOverride::RestoreAfterCrash();
+    EXPECT_EQ(ChatClientDataFolder(), original);
+    // Once put back, the backup is gone: an override now keeps the setting's value of its own.
+    {
+        AppDataOverride redirect(folder.path());
+        EXPECT_NE(ChatClientDataFolder(), original);
+    }
+    EXPECT_EQ(ChatClientDataFolder(), original);
+}
+
+// Run by the test above as a program of its own.
+TEST(AppDataOverride, DISABLED_EndsWhileRedirected) {
+    AppDataOverride redirect(qEnvironmentVariable("TALVORO_TEST_REDIRECT_TO"));
+    TerminateProcess(GetCurrentProcess(), 3);
 }
 #endif

@@ -7,7 +7,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <QLocalSocket>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -116,5 +118,39 @@ TEST(CloseRequest, TheRegisteredMessageFromAnotherProcessAsksToClose) {
 
     ASSERT_TRUE(BroadcastFromAnotherProcess(CloseRequestListener::ServerName()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return firstSpy.count() == 1 && secondSpy.count() == 1; }, 10000));
+}
+
+// A top-level window of the program, as the main window is one; a plain system window class, since Qt's windows
+// have no window handle offscreen.
+class PlainWindow {
+public:
+    PlainWindow()
+        : handle(CreateWindowExW(0, L"STATIC", L"plain", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr)) {}
+    ~PlainWindow() { DestroyWindow(handle); }
+    const HWND handle;
+};
+
+// Posted to one of the program's windows, the message asks to close; a broadcast, which leaves a copy in each of them,
+// asks once.
+TEST(CloseRequest, TheMessagePostedToAnyOfTheProgramsWindowsAsksToCloseOnce) {
+    PlainWindow window;
+    ASSERT_NE(window.handle, nullptr);
+    CloseRequestListener listener;
+    QSignalSpy spy(&listener, &CloseRequestListener::closeRequested);
+    ASSERT_TRUE(listener.Listen());
+
+    const auto handle = reinterpret_cast<quintptr>(window.handle);
+    ASSERT_TRUE(PostFromAnotherProcess(handle, QStringLiteral("talvoro-test-some-other-message")));
+    QTest::qWait(500);
+    EXPECT_EQ(spy.count(), 0);
+
+    ASSERT_TRUE(PostFromAnotherProcess(handle, CloseRequestListener::ServerName()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() == 1; }, 10000));
+
+    ASSERT_TRUE(BroadcastFromAnotherProcess(CloseRequestListener::ServerName()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() == 2; }, 10000));
+    QTest::qWait(500);
+    EXPECT_EQ(spy.count(), 2);
 }
 #endif

@@ -207,3 +207,38 @@ TEST(JobRunner, DestroyingTheRunnerStopsTheJobWithoutFinishing) {
 }
 
 } // namespace
+
+namespace {
+
+// A window that closes waits for its job only so long: a job still at work (a long rollback) is left to end on its
+// own, and finished runs when it does.
+TEST(JobRunner, CancelWithinADeadline) {
+    JobRunner runner;
+    Finishes quick;
+    HeldJob held;
+    ASSERT_TRUE(runner.Start("stops at once", held.Work(), quick.Handler()));
+    EXPECT_TRUE(runner.CancelAndWaitFor(1000));
+    EXPECT_EQ(quick.count, 1);
+    EXPECT_TRUE(quick.stopped);
+
+    Finishes slow;
+    std::atomic<bool> release{false};
+    ASSERT_TRUE(runner.Start(
+        "ignores the stop",
+        [&release](JobContext&) {
+            while (!release.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        slow.Handler()));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(runner.CancelAndWaitFor(100));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(runner.Running());
+    EXPECT_EQ(slow.count, 0);
+    release = true;
+    ASSERT_TRUE(RunEventsUntil([&] { return slow.count == 1; }));
+    EXPECT_TRUE(slow.stopped);
+}
+
+} // namespace

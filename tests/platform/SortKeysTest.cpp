@@ -20,10 +20,11 @@ std::vector<uint8_t> Key(const SystemSortKeys& keys, const QString& text) {
     return key;
 }
 
+// Slovak is a locale Qt's collator on Windows does not name itself: it compares in the user's default locale there.
 TEST(SystemSortKeys, KeysOrderTextsAsQtsCollator) {
     const QLocale locales[] = {QLocale(QLocale::English, QLocale::UnitedStates),
                                QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Swedish, QLocale::Sweden),
-                               QLocale(QLocale::Turkish, QLocale::Turkey)};
+                               QLocale(QLocale::Turkish, QLocale::Turkey), QLocale(QLocale::Slovak, QLocale::Slovakia)};
 #ifndef _WIN32
     EXPECT_FALSE(SystemSortKeys(locales[1]).valid());
     GTEST_SKIP() << "only Windows' collation gives keys; elsewhere the sort uses ICU's";
@@ -43,6 +44,12 @@ TEST(SystemSortKeys, KeysOrderTextsAsQtsCollator) {
                              QStringLiteral("9"),
                              QStringLiteral("a-b"),
                              QStringLiteral("ab"),
+                             QStringLiteral("co-op"),
+                             QStringLiteral("coop"),
+                             QStringLiteral("chata"),
+                             QStringLiteral("hrad"),
+                             QString::fromUtf8("\xc5\xa1tyri"),
+                             QString::fromUtf8("\xc2\xbd"),
                              QString::fromUtf8("\xf0\x9f\x98\x80 smile"),
                              QString(300, u'x') + QStringLiteral("y")};
     for (const QLocale& locale : locales) {

@@ -38,37 +38,26 @@ struct ChosenPage : PageHarness {
     void TypeDelayedSearch(const QString& text) {
         Search(text);
         page->OnSearchKeyUp(0, 0);
-        ASSERT_NE(page->searchTimerId, 0);
+        ASSERT_TRUE(page->SearchPending());
     }
 };
 
-// The delayed search fires while a box or dialog is open; the rows chosen before it still name the same messages.
-TEST(ChosenRows, DelayedSearchUnderAQuestionActsOnTheChosenMessage) {
+// Text typed whose search waits for the pause: Export Selected runs that search first, so the file holds the selected
+// messages that match what the box says, and no message the search hides.
+TEST(ChosenRows, PendingSearchRunsBeforeTheExport) {
     ChosenPage f(CDlgSingle::kInstantSearchLimit + 2);
     ASSERT_EQ(f.Rows(), CDlgSingle::kInstantSearchLimit + 2);
-    f.prompts.whileOpen = [] { QTest::qWait(800); };
-
     f.TypeDelayedSearch("match");
-    f.SelectRow(0);
+    f.List()->selectionModel()->select(QItemSelection(f.List()->model()->index(0, 0), f.List()->model()->index(1, 4)),
+                                       QItemSelectionModel::ClearAndSelect);
     const QString file = f.dir.file("chosen.txt");
     f.prompts.paths.push_back(file);
     f.Child<QPushButton>("exportSelectedButton")->click();
+    f.WaitLoaded();
+    EXPECT_EQ(f.Caption(), "Found Records:");
     const QByteArray text = Read(file);
-    EXPECT_TRUE(text.contains("other body-0")) << text.toStdString();
-    EXPECT_FALSE(text.contains("body-1")) << text.toStdString();
-
-    f.TypeDelayedSearch("match");
-    f.SelectRow(0);
-    f.prompts.answers.push_back(PromptAnswer::Ok);
-    f.Child<QPushButton>("deleteButton")->click();
-    const QList<qint64> left = MessageIds(f.db);
-    EXPECT_EQ(left.size(), f.ids.size() - 1);
-    EXPECT_FALSE(left.contains(f.ids[0]));
-    EXPECT_EQ(f.MessagesWithCaption("Talvoro"), 0);
-
-    // The held search runs once the question is answered.
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.Caption() == "Found Records:"; }, 5000));
-    EXPECT_EQ(f.Rows(), (CDlgSingle::kInstantSearchLimit + 2) / 2);
+    EXPECT_TRUE(text.contains("match body-1")) << text.toStdString();
+    EXPECT_FALSE(text.contains("other body-0")) << text.toStdString();
 }
 
 // If the rows name other messages when the answer comes, nothing is deleted or exported, and the user is told.
@@ -79,6 +68,7 @@ TEST(ChosenRows, ViewChangedUnderTheQuestionActsOnNothing) {
     f.SelectRow(0);
     f.prompts.answers.push_back(PromptAnswer::Ok);
     f.Child<QPushButton>("deleteButton")->click();
+    f.WaitLoaded();
     EXPECT_EQ(MessageIds(f.db), f.ids);
     EXPECT_EQ(f.Rows(), 6);
     ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
@@ -88,6 +78,7 @@ TEST(ChosenRows, ViewChangedUnderTheQuestionActsOnNothing) {
     const QString file = f.dir.file("chosen.txt");
     f.prompts.paths.push_back(file);
     f.Child<QPushButton>("exportSelectedButton")->click();
+    f.WaitLoaded();
     EXPECT_FALSE(QFile::exists(file));
     ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 2);
     EXPECT_EQ(f.prompts.asked.back().text, "The list changed while the file was chosen. Nothing was exported.");

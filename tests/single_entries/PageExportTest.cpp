@@ -49,12 +49,14 @@ TEST(PageExport, EmptyListAndRejectedNames) {
     EXPECT_EQ(f.prompts.asked[0].defaultExtension, ".txt");
     EXPECT_EQ(Read(txt), kBom);
 
+    // Any other extension writes nothing, and says so: silence would read as a finished export.
     f.Fill();
     for (const char* name : {"export.TXT", "export.htm"}) {
         f.ExportAll(f.dir.file(name));
         EXPECT_FALSE(QFile::exists(f.dir.file(name))) << name;
+        EXPECT_EQ(f.prompts.asked.back().text, "Talvoro writes .txt, .csv and .html files. Nothing was exported.");
     }
-    EXPECT_EQ(f.MessagesWithCaption("Talvoro"), 0);
+    EXPECT_EQ(f.MessagesWithCaption("Talvoro"), 2);
 }
 
 TEST(PageExport, SortedSearchResultReplacesAnExistingFile) {
@@ -78,6 +80,7 @@ TEST(PageExport, SortedSearchResultReplacesAnExistingFile) {
     const QString csv = f.dir.file("selected.csv");
     f.prompts.paths.push_back(csv);
     f.Child<QPushButton>("exportSelectedButton")->click();
+    f.WaitLoaded();
     EXPECT_EQ(Read(csv), kBom + QByteArray("Date,Account,DisplayName,Message\r\n") +
                              (FormatMessageDate(1500000200) + ",,,\"zulu\"\r\n").toUtf8() +
                              (FormatMessageDate(1500000300) + ",alice,Alice A,\"zebra\"\r\n").toUtf8());

@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr int kMessages = 3000;
+constexpr int kMessages = 4000;
 
 // Deleting from this file is slow on purpose: every deleted row costs a join of a padding table, so a deletion of
 // a few thousand messages lasts seconds and can be watched and cancelled half-way.
 void SlowDeletes(FixtureDb& fixture) {
     fixture.Exec("create table pad(x integer)");
-    fixture.Exec("insert into pad(x) with recursive n(x) as (select 1 union all select x + 1 from n where x < 250) "
+    fixture.Exec("insert into pad(x) with recursive n(x) as (select 1 union all select x + 1 from n where x < 120) "
                  "select x from n");
     fixture.Exec("create trigger slow before delete on Messages begin select sum(a.x * b.x) from pad a, pad b; end");
 }

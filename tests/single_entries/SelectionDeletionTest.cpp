@@ -81,7 +81,8 @@ TEST(Deletion, NothingSelectedOrCancelChangesNothing) {
     f.Select({1, 4});
     f.Delete(PromptAnswer::Cancel);
     ASSERT_EQ(f.prompts.asked.size(), 1u);
-    EXPECT_EQ(f.prompts.asked[0].text, "Are you sure you want to delete the selected item(s) ?");
+    EXPECT_EQ(f.prompts.asked[0].text,
+              "Are you sure you want to delete the selected item(s) ?\n2 message(s) will be deleted.");
     EXPECT_EQ(f.prompts.asked[0].caption, "Confirm deletion");
     EXPECT_EQ(f.prompts.asked[0].buttons, PromptButtons::OkCancel);
     EXPECT_EQ(f.List()->SelectedRows(), (std::vector<int>{1, 4}));

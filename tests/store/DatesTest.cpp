@@ -1,4 +1,5 @@
 #include "store/Dates.h"
+#include "store/MessageDateFormat.h"
 #include "tests/store/BerlinTime.h"
 
 #include <QFileInfo>
@@ -143,6 +144,42 @@ TEST(Dates, RangeCoversWholeLocalDays) {
         EXPECT_EQ(range->low, 1730606399);
     }
 #endif
+}
+
+// A zone whose rules changed: New York ended daylight saving on the last Sunday of October until 2006, on the first
+// Sunday of November since 2007. Each year is converted with its own rules, the date text too.
+TEST(Dates, EachYearHasItsOwnRules) {
+#ifdef _WIN32
+    // The system zone comes from Wine's host side: store_dates_tests_new_york runs this in New York.
+    if (LocalDateTimeOf(1705320000) != Local(2024, 1, 15, 7) || LocalDateTimeOf(1720008000) != Local(2024, 7, 3, 8))
+        GTEST_SKIP() << "needs the system zone America/New_York (Eastern Time)";
+#else
+    ASSERT_TRUE(QFileInfo::exists(QStringLiteral("/usr/share/zoneinfo/America/New_York")));
+    const ZoneForCase zone("America/New_York");
+#endif
+    const struct {
+        qint32 time;
+        QDateTime local;
+    } cases[] = {
+        {1162382400, Local(2006, 11, 1, 7)}, // standard time since 29 October; this year's rule would say summer
+        {1143892800, Local(2006, 4, 1, 7)},  // summer time from 2 April only
+        {1193918400, Local(2007, 11, 1, 8)}, // summer time until 4 November
+        {1174392000, Local(2007, 3, 20, 8)}, // summer time since 11 March
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.time);
+        EXPECT_EQ(LocalDateTimeOf(c.time), c.local);
+        EXPECT_EQ(ToSeconds(c.local), qint64(c.time));
+        std::tm local{};
+        ASSERT_TRUE(MessageDateFormat::LocalTimeOf(c.time, local));
+        EXPECT_EQ(MessageDateFormat::System().FormatLocal(local), FormatMessageDate(c.time));
+        EXPECT_EQ(local.tm_hour, c.local.time().hour());
+    }
+    // 29 October 2006 had 25 hours; the day after began at 05:00 UTC.
+    const auto range = RangeBounds(Local(2006, 10, 29, 12), Local(2006, 10, 29, 12));
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->low, 1162094399);
+    EXPECT_EQ(range->high, 1162184400);
 }
 
 TEST(Dates, MessageTimeToLocalDateTime) {

@@ -4,10 +4,22 @@
 
 #include <QProcess>
 
-bool BroadcastFromAnotherProcess(const QString& messageName) {
+namespace {
+
+bool RunHelper(const QStringList& arguments) {
     QProcess helper;
-    helper.start(SleepProgram(), {QStringLiteral("--broadcast"), messageName});
+    helper.start(SleepProgram(), arguments);
     return helper.waitForFinished(20000) && helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0;
+}
+
+} // namespace
+
+bool BroadcastFromAnotherProcess(const QString& messageName) {
+    return RunHelper({QStringLiteral("--broadcast"), messageName});
+}
+
+bool PostFromAnotherProcess(quintptr window, const QString& messageName) {
+    return RunHelper({QStringLiteral("--post"), QString::number(window), messageName});
 }
 
 #endif

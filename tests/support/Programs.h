@@ -32,4 +32,6 @@ inline bool WaitForProcessName(qint64 pid) {
 // Runs the helper so that it broadcasts the registered window message of that name to every top-level window, as
 // another program asking Talvoro to close does; true when it did.
 bool BroadcastFromAnotherProcess(const QString& messageName);
+// Runs the helper so that it posts that registered message to one window, given by its handle; true when it did.
+bool PostFromAnotherProcess(quintptr window, const QString& messageName);
 #endif

@@ -1,3 +1,5 @@
+#include "tests/support/AppDataOverride.h"
+
 #include <QApplication>
 #include <clocale>
 #include <gtest/gtest.h>
@@ -11,6 +13,8 @@ int main(int argc, char** argv) {
     // system's zone.
     qunsetenv("TZ");
 #endif
+    // A test program that crashed may have left the user's roaming folder redirected.
+    AppDataOverride::RestoreAfterCrash();
     std::setlocale(LC_ALL, "");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
