@@ -51,6 +51,8 @@ CDlgSingle::~CDlgSingle() {
     // A running loader or job reports to this page: stop them and wait, so nothing reaches a page that is gone.
     StopWork();
     delete progress;
+    if (disposer.joinable())
+        disposer.join();
 }
 
 CListCtrlMessages* CDlgSingle::List() const {

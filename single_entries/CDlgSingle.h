@@ -86,7 +86,8 @@ public:
     bool SearchPending() const { return searchTimerId != 0; }
     // How long a deletion waits for a database another program holds.
     void SetBusyTimeout(int ms) { busyTimeoutMs = ms; }
-    // Sorts and delayed searches of more rows than this run as jobs; smaller ones at once.
+    // Sorts of more rows than this run as jobs; smaller ones at once. (A delayed search, above the instant-search
+    // limit, is always a job.)
     void SetBackgroundRows(int rows) { backgroundRows = rows; }
     const QString& DatabasePath() const { return databasePath; }
     // An acquire of the loader's post count: orders the loader's events before whoever reads them (for a thread
@@ -100,6 +101,8 @@ public:
     static constexpr int kInstantSearchLimit = 100000;
     static constexpr int kSearchPauseMs = 500;
     static constexpr int kSearchTimerPeriodMs = 100;
+    // A message-text sort of this many rows takes about 10 ms; more would be felt.
+    static constexpr int kBackgroundSortRows = 20000;
 
 protected:
     bool event(QEvent* event) override;
@@ -171,7 +174,7 @@ private:
     qint32 searchStartMs = 0;
     int searchTimerId = 0;
     int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs;
-    int backgroundRows = kInstantSearchLimit;
+    int backgroundRows = kBackgroundSortRows;
     // Above zero while a message box or file dialog is open: the delayed search waits, so no row changes meaning
     // under a question about it.
     int promptsOpen = 0;
@@ -180,6 +183,10 @@ private:
     bool searchJobRunning = false;
     // Set once the page stops its work for good: jobs that end then report nothing.
     bool stopping = false;
+
+    // Frees the texts of deleted messages, so the interface thread does not wait for a million frees.
+    std::thread disposer;
+    void DisposeLater(std::vector<QString>&& texts);
 
     // The loader thread of the running load; it publishes its result here before posting completion.
     std::thread loaderThread;

@@ -94,7 +94,9 @@ void CDlgSingle::FinishDeletion(const MessageSet::Chosen& chosen, int result, co
         return;
     switch (DeletionOutcome::Result(result)) {
     case DeletionOutcome::Result::Deleted: {
-        messages.Remove(chosen);
+        std::vector<QString> removedTexts;
+        messages.Remove(chosen, &removedTexts);
+        DisposeLater(std::move(removedTexts));
         List()->SetItemCount(messages.RowCount());
         // A search result comes back in the order of the whole list.
         if (messages.Filtered())
@@ -122,4 +124,12 @@ void CDlgSingle::FinishDeletion(const MessageSet::Chosen& chosen, int result, co
             kTalvoro, PromptButtons::Ok, PromptIcon::Warning);
         return;
     }
+}
+
+void CDlgSingle::DisposeLater(std::vector<QString>&& texts) {
+    if (texts.empty())
+        return;
+    if (disposer.joinable())
+        disposer.join();
+    disposer = std::thread([gone = std::move(texts)]() mutable { std::vector<QString>().swap(gone); });
 }

@@ -64,13 +64,7 @@ void CDlgSingle::OnSearchTimer(int) {
     const QString text = ui->searchBox->text();
     if (text.isEmpty())
         return;
-    if (messages.Count() > backgroundRows) {
-        StartSearchJob(text);
-        return;
-    }
-    WaitCursor wait;
-    RunSearch(text);
-    ShowSearchResult();
+    StartSearchJob(text);
 }
 
 int CDlgSingle::RunSearch(const QString& text) {

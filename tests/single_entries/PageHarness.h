@@ -106,7 +106,11 @@ struct PageHarness {
             selection.select(List()->model()->index(row, 0), List()->model()->index(row, 4));
         List()->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
     }
-    void Sort(int column, bool descending) { page->OnSortColumn(quintptr(column), descending ? 0 : 1); }
+    // A header click's sort, waited for when it runs as a job.
+    void Sort(int column, bool descending) {
+        page->OnSortColumn(quintptr(column), descending ? 0 : 1);
+        WaitLoaded();
+    }
     // Message boxes asked with the given caption.
     int MessagesWithCaption(const QString& caption) const {
         int count = 0;
