@@ -52,13 +52,25 @@ private:
     const std::atomic<bool>* flag;
 };
 
-// The comparison less that looks at the stop flag every 4096 calls; calls is the counter of the sorting thread.
-template <class Less> auto Stoppable(const Less& less, const Stop& stop, size_t& calls) {
-    return [&less, &stop, &calls](const auto& a, const auto& b) {
+// The comparison less that looks at the stop flag every 4096 calls. Each copy the sort makes counts for itself, in
+// a register: a shared counter would cost every comparison a store (and two cores sharing one, far more).
+template <class Less> class StoppableLess {
+public:
+    StoppableLess(const Less& less, const Stop& stop) : less(&less), stop(&stop) {}
+    template <class A, class B> bool operator()(const A& a, const B& b) {
         if ((++calls & 4095) == 0)
-            stop.Check();
-        return less(a, b);
-    };
+            stop->Check();
+        return (*less)(a, b);
+    }
+
+private:
+    const Less* less;
+    const Stop* stop;
+    size_t calls = 0;
+};
+
+template <class Less> StoppableLess<Less> Stoppable(const Less& less, const Stop& stop) {
+    return StoppableLess<Less>(less, stop);
 }
 
 // Runs first here and second on another thread; an exception of either is thrown here once both have ended.
@@ -288,17 +300,16 @@ void SortEntries(std::vector<TextEntry>& entries, bool descending, const Stop& s
             return descending ? c > 0 : c < 0;
         return a.position < b.position;
     };
-    size_t calls[2] = {};
     if (entries.size() < kParallelThreshold) {
-        std::sort(entries.begin(), entries.end(), Stoppable(less, stop, calls[0]));
+        std::sort(entries.begin(), entries.end(), Stoppable(less, stop));
         return;
     }
     const auto middle = entries.begin() + std::ptrdiff_t(entries.size() / 2);
-    BothAtOnce([&] { std::sort(entries.begin(), middle, Stoppable(less, stop, calls[0])); },
-               [&] { std::sort(middle, entries.end(), Stoppable(less, stop, calls[1])); });
+    BothAtOnce([&] { std::sort(entries.begin(), middle, Stoppable(less, stop)); },
+               [&] { std::sort(middle, entries.end(), Stoppable(less, stop)); });
     std::vector<TextEntry> merged;
     ResizeFresh(merged, entries.size());
-    std::merge(entries.begin(), middle, middle, entries.end(), merged.begin(), Stoppable(less, stop, calls[0]));
+    std::merge(entries.begin(), middle, middle, entries.end(), merged.begin(), Stoppable(less, stop));
     entries.swap(merged);
 }
 
@@ -390,8 +401,7 @@ std::vector<uint32_t> CollatorTextOrder(const Sequence& seq, bool descending, co
             return descending ? c > 0 : c < 0;
         return a < b;
     };
-    size_t calls = 0;
-    std::sort(order.begin(), order.end(), Stoppable(less, stop, calls));
+    std::sort(order.begin(), order.end(), Stoppable(less, stop));
     return order;
 }
 
