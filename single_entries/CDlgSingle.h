@@ -146,7 +146,7 @@ private:
 
     // Deletion and export.
     void FinishDeletion(const MessageSet::Chosen& chosen, int outcome, const QString& errorText);
-    void ExportChosen(const MessageSet::Chosen& chosen);
+    void ExportChosen(MessageSet::Chosen&& chosen);
 
     // The page's prompts, holding the delayed search while they are open.
     PromptAnswer Ask(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,

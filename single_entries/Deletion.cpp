@@ -52,7 +52,9 @@ void CDlgSingle::OnDeleteSelected() {
         return;
     ApplyPendingSearch();
     // The selected messages, wherever a sort or search has moved their rows: the question is about these.
-    const MessageSet::Chosen chosen = messages.ChooseSelected();
+    // Shared by the question, the job and its end, never copied: a million ids are megabytes.
+    const auto chosenShared = std::make_shared<const MessageSet::Chosen>(messages.ChooseSelected());
+    const MessageSet::Chosen& chosen = *chosenShared;
     if (chosen.ids.empty())
         return;
     const QString question =
@@ -72,19 +74,18 @@ void CDlgSingle::OnDeleteSelected() {
 
     // The job owns what it works on: the file's path and the ids, never the page's messages.
     auto outcome = std::make_shared<DeletionOutcome>();
-    const std::vector<qint64> ids = chosen.ids;
     const QString path = databasePath;
     const int timeoutMs = busyTimeoutMs;
     StartJob(
-        QStringLiteral("Deleting %1 messages…").arg(Count(qint64(ids.size()))),
-        [outcome, ids, path, timeoutMs](JobContext& context) {
-            *outcome = DeleteMessages(path, ids, &context, timeoutMs);
+        QStringLiteral("Deleting %1 messages…").arg(Count(qint64(chosen.ids.size()))),
+        [outcome, chosenShared, path, timeoutMs](JobContext& context) {
+            *outcome = DeleteMessages(path, chosenShared->ids, &context, timeoutMs);
         },
-        [this, chosen, outcome](bool stopped) {
+        [this, chosenShared, outcome](bool stopped) {
             // A stop that came after the commit changes nothing: the messages are gone and are shown so.
             if (stopped && outcome->result == DeletionOutcome::Result::Failed)
                 outcome->result = DeletionOutcome::Result::Cancelled;
-            FinishDeletion(chosen, int(outcome->result), outcome->errorText);
+            FinishDeletion(*chosenShared, int(outcome->result), outcome->errorText);
         });
 }
 

@@ -21,10 +21,10 @@ void CDlgSingle::OnExportSelected() {
     if (IsBusy())
         return;
     ApplyPendingSearch();
-    const MessageSet::Chosen chosen = messages.ChooseSelected();
+    MessageSet::Chosen chosen = messages.ChooseSelected();
     if (chosen.positions.empty())
         return;
-    ExportChosen(chosen);
+    ExportChosen(std::move(chosen));
 }
 
 void CDlgSingle::OnExportAll() {
@@ -35,7 +35,7 @@ void CDlgSingle::OnExportAll() {
     ExportChosen(messages.ChooseAll());
 }
 
-void CDlgSingle::ExportChosen(const MessageSet::Chosen& chosen) {
+void CDlgSingle::ExportChosen(MessageSet::Chosen&& chosen) {
     // The messages are taken before the dialog: the file holds what was chosen when the button was pressed.
     const QString path = AskSavePath(QString::fromUtf16(kExportFilter), QString::fromUtf16(kExportDefaultExtension));
     if (path.isEmpty())
@@ -55,19 +55,19 @@ void CDlgSingle::ExportChosen(const MessageSet::Chosen& chosen) {
     // The job reads shared, unchanging copies of the messages and contacts, never the page's.
     const MessageSet::RecordsPtr records = messages.SharedRecords();
     const MessageSet::ContactsPtr contacts = messages.SharedContacts();
-    const std::vector<int> positions = chosen.positions;
+    const auto positions = std::make_shared<const std::vector<int>>(std::move(chosen.positions));
     auto outcome = std::make_shared<ExportOutcome>();
     StartJob(
-        QStringLiteral("Exporting %1 messages…").arg(Count(qint64(positions.size()))),
+        QStringLiteral("Exporting %1 messages…").arg(Count(qint64(positions->size()))),
         [outcome, records, contacts, positions, path, format](JobContext& context) {
-            const int count = int(positions.size());
+            const int count = int(positions->size());
             ExportWatch watch;
             watch.stop = &context.StopFlag();
             watch.progress = [&context, count](int written) { context.Progress(written, count); };
             outcome->result = WriteExport(
                 path, format, count,
                 [&](int index, ExportRow& row) {
-                    const MessageData& record = (*records)[size_t(positions[size_t(index)])];
+                    const MessageData& record = (*records)[size_t((*positions)[size_t(index)])];
                     row.dateText = FormatMessageDate(record.timestamp);
                     const auto author = contacts->find(record.authorContact);
                     row.hasContact = author != contacts->end();
