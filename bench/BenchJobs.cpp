@@ -128,8 +128,8 @@ void ReportQuestions(const ScriptedPrompts& prompts, size_t from) {
         std::fprintf(stderr, "  asked: %s\n", qPrintable(prompts.asked[i].text.simplified()));
 }
 
-// Delete Selected on a fresh copy of the database each run, loaded through the hand-over: the first tenth of the
-// list as one selected range, or everything through Select All. The job's own time runs from its start to the loop
+// Delete Selected on a fresh copy of the database each run, loaded through the hand-over: every tenth row of the
+// list, or everything through Select All. The job's own time runs from its start to the loop
 // pass that handles its completion; the completion (removal from the set, the list refreshed) is timed apart.
 void DeletionStalls(PageRig& rig, int runs, bool all) {
     CDlgSingle& page = rig.Page();
@@ -149,7 +149,7 @@ void DeletionStalls(PageRig& rig, int runs, bool all) {
         if (all)
             ClickButton(page, "selectAllButton");
         else
-            SelectListRows(page, 0, page.Messages().RowCount() / 10 - 1);
+            SelectEveryTenthRow(page);
         const int chosen = page.Messages().SelectedCount();
         rig.prompts.answers = {PromptAnswer::Ok};
         const size_t askedBefore = rig.prompts.asked.size();

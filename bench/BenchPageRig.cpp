@@ -220,3 +220,12 @@ void SelectListRows(CDlgSingle& page, int first, int last) {
     const QItemSelection range(model->index(first, 0), model->index(last, model->columnCount() - 1));
     list->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
 }
+
+void SelectEveryTenthRow(CDlgSingle& page) {
+    CListCtrlMessages* list = page.List();
+    const QAbstractItemModel* model = list->model();
+    QItemSelection rows;
+    for (int row = 0; row < model->rowCount(); row += 10)
+        rows.append(QItemSelectionRange(model->index(row, 0), model->index(row, model->columnCount() - 1)));
+    list->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+}

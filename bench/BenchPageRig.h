@@ -147,3 +147,5 @@ private:
 void ClickButton(QWidget& page, const char* name);
 // Selects rows first..last (inclusive), all columns, as one range in the page's list.
 void SelectListRows(CDlgSingle& page, int first, int last);
+// Rows 0, 10, 20, …: a tenth of the list, spread over the whole file.
+void SelectEveryTenthRow(CDlgSingle& page);

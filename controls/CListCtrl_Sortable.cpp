@@ -1,5 +1,7 @@
 #include "controls/CListCtrl_Sortable.h"
 
+#include <QSignalBlocker>
+
 #include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -128,22 +130,26 @@ int CListCtrl_Sortable::GetNextSelected(int after) const {
 
 void CListCtrl_Sortable::SetSelectedRanges(const std::vector<std::pair<int, int>>& ranges) {
     QItemSelectionModel* selection = selectionModel();
-    // Cleared first, then selected into an empty model: comparing an old and a new selection of many ranges
-    // costs the product of their sizes.
-    selection->clearSelection();
     const int rows = listModel->rowCount();
     const int lastColumn = listModel->columnCount() - 1;
-    if (lastColumn < 0)
-        return;
     QItemSelection wanted;
     wanted.reserve(qsizetype(ranges.size()));
     for (const auto& [first, last] : ranges) {
-        if (first < 0 || last >= rows || first > last)
+        if (lastColumn < 0 || first < 0 || last >= rows || first > last)
             continue;
         wanted.append(QItemSelectionRange(listModel->index(first, 0), listModel->index(last, lastColumn)));
     }
-    if (!wanted.isEmpty())
-        selection->select(wanted, QItemSelectionModel::Select);
+    {
+        // Told to nobody: the caller knows what it selects, and the view would work out the screen area of every
+        // old and new range (tens of milliseconds for a hundred thousand of them) only to repaint what is visible.
+        // Cleared first, then selected into an empty model: comparing an old and a new selection of many ranges
+        // costs the product of their sizes.
+        const QSignalBlocker quiet(selection);
+        selection->clearSelection();
+        if (!wanted.isEmpty())
+            selection->select(wanted, QItemSelectionModel::Select);
+    }
+    viewport()->update();
 }
 
 std::vector<int> CListCtrl_Sortable::SelectedRows() const {

@@ -35,7 +35,8 @@ public:
     int GetNextSelected(int after) const;
     // Ascending, each row once.
     std::vector<int> SelectedRows() const;
-    // Replaces the selection with these rows, each pair an inclusive range, ascending and apart.
+    // Replaces the selection with these rows, each pair an inclusive range, ascending and apart; without telling
+    // the selection's listeners (an empty list clears the selection quietly).
     void SetSelectedRanges(const std::vector<std::pair<int, int>>& ranges);
     // The row under a point of the viewport, -1 when none.
     int HitTest(const QPoint& viewportPos) const;

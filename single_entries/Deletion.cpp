@@ -69,7 +69,7 @@ void CDlgSingle::OnDeleteSelected() {
             PromptButtons::Ok, PromptIcon::Warning);
         return;
     }
-    List()->SetAllSelected(false);
+    List()->SetSelectedRanges({});
     messages.SelectAll(false);
 
     // The job owns what it works on: the file's path and the ids, never the page's messages.

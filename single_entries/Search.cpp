@@ -17,7 +17,7 @@ void CDlgSingle::OnSearchChange() {
     if (jobs.Running() && searchJobRunning)
         jobs.CancelAndWait();
     ui->selectAllButton->setText(QStringLiteral("Select All"));
-    List()->SetAllSelected(false);
+    List()->SetSelectedRanges({});
     messages.SelectAll(false);
     const QString text = ui->searchBox->text();
     if (text.isEmpty()) {
