@@ -186,7 +186,7 @@ private:
 
     // Frees the texts of deleted messages, so the interface thread does not wait for a million frees.
     std::thread disposer;
-    void DisposeLater(std::vector<QString>&& texts);
+    void DisposeLater(std::shared_ptr<const void> gone);
 
     // The loader thread of the running load; it publishes its result here before posting completion.
     std::thread loaderThread;

@@ -95,9 +95,14 @@ void CDlgSingle::FinishDeletion(const MessageSet::Chosen& chosen, int result, co
         return;
     switch (DeletionOutcome::Result(result)) {
     case DeletionOutcome::Result::Deleted: {
-        std::vector<QString> removedTexts;
-        messages.Remove(chosen, &removedTexts);
-        DisposeLater(std::move(removedTexts));
+        if (chosen.generation == messages.Generation() && int(chosen.positions.size()) == messages.Count()) {
+            // Every message went: the records go whole, freed off the interface thread.
+            DisposeLater(messages.TakeRecords());
+        } else {
+            auto removedTexts = std::make_shared<std::vector<QString>>();
+            messages.Remove(chosen, removedTexts.get());
+            DisposeLater(std::move(removedTexts));
+        }
         List()->SetItemCount(messages.RowCount());
         // A search result comes back in the order of the whole list.
         if (messages.Filtered())
@@ -127,10 +132,9 @@ void CDlgSingle::FinishDeletion(const MessageSet::Chosen& chosen, int result, co
     }
 }
 
-void CDlgSingle::DisposeLater(std::vector<QString>&& texts) {
-    if (texts.empty())
-        return;
+void CDlgSingle::DisposeLater(std::shared_ptr<const void> gone) {
     if (disposer.joinable())
         disposer.join();
-    disposer = std::thread([gone = std::move(texts)]() mutable { std::vector<QString>().swap(gone); });
+    // The last owner lets go here (a job that still holds the records lets go later, on its own thread).
+    disposer = std::thread([gone = std::move(gone)]() mutable { gone.reset(); });
 }

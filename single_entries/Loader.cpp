@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <exception>
 #include <new>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -137,7 +138,9 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
             ++count;
             query.Advance();
         }
-        result.viewIndex.assign(records.size(), 0);
+        // The whole list's first order, made here rather than on the interface thread.
+        result.viewIndex.resize(records.size());
+        std::iota(result.viewIndex.begin(), result.viewIndex.end(), 0);
     } catch (const CppSQLite3Exception& e) {
         MarkFailed(result, e.MessageString());
     } catch (const std::bad_alloc&) {

@@ -28,7 +28,7 @@ struct LoadSnapshot {
 // What a load produces; handed to the page with the completion message.
 struct LoadResult {
     std::vector<MessageData> records;
-    std::vector<int> viewIndex;
+    std::vector<int> viewIndex; // 0, 1, 2, …: the first order of the whole list
     ContactIndexByName contactIndexByName;
     ContactCache contactsByIndex;
     bool failed = false;      // the database could not be read (completely); nothing read is kept

@@ -88,8 +88,7 @@ void MessageSet::Replace(LoadResult&& result) {
     records = std::make_shared<Records>(std::move(result.records));
     contacts = std::make_shared<ContactCache>(std::move(result.contactsByIndex));
     contactIndexByName = std::move(result.contactIndexByName);
-    std::vector<int>().swap(result.viewIndex); // the rows live here now
-    ResetRows();
+    ResetRows(&result.viewIndex);
     Advance();
 }
 
@@ -107,11 +106,21 @@ MessageSet::RecordsPtr MessageSet::TakeRecords() {
     return taken;
 }
 
-void MessageSet::ResetRows() {
+void MessageSet::ResetRows(std::vector<int>* loadOrder) {
     const size_t count = records->size();
-    // Fresh vectors rather than resized ones: a smaller set gives the memory of a larger one back.
-    std::vector<int>(count).swap(order);
-    std::iota(order.begin(), order.end(), 0);
+    // A load hands over the first order made on its thread; checked, as every row depends on it.
+    bool given = loadOrder != nullptr && loadOrder->size() == count;
+    for (size_t i = 0; given && i < count; ++i)
+        given = (*loadOrder)[i] == int(i);
+    if (given) {
+        order = std::move(*loadOrder);
+    } else {
+        // Fresh vectors rather than resized ones: a smaller set gives the memory of a larger one back.
+        std::vector<int>(count).swap(order);
+        std::iota(order.begin(), order.end(), 0);
+    }
+    if (loadOrder != nullptr)
+        std::vector<int>().swap(*loadOrder);
     std::vector<int>().swap(found);
     filtered = false;
     searchText.clear();

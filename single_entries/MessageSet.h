@@ -133,7 +133,9 @@ public:
 private:
     void Advance() { ++generation; }
     // The whole list in load order, nothing found, sorted or selected.
-    void ResetRows();
+    // The whole list in load order (loadOrder: one a load made, used when it is 0, 1, 2, …), no search, no sort,
+    // no selection.
+    void ResetRows(std::vector<int>* loadOrder = nullptr);
     bool RecordsShared() const;
     // Drops the records marked for removal from records and selected in one stable pass and returns every old
     // position's new one, -1 for a removed record.
