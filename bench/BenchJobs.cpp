@@ -47,17 +47,10 @@ void SearchStalls(PageRig& rig, int runs) {
         std::fprintf(stderr, "jobs: no search box\n");
         return;
     }
-    struct Needle {
-        const char* name;
-        QString text;
-    } const needles[] = {
-        {"rare", QStringLiteral("deadline")}, {"common", QStringLiteral("the")},
-        {"letter", QStringLiteral("e")},      {"nonascii", QStringLiteral("\u043f\u0440\u0438\u0432\u0435\u0442")},
-        {"words", QStringLiteral("see you")},
-    };
+    const std::vector<SearchNeedle> needles = SearchNeedles();
     // The worst needle's median stalls, wall and processor time: after the timer's search start, and before it.
     double worst[2] = {0, 0}, worstTyping[2] = {0, 0};
-    for (const Needle& needle : needles) {
+    for (const SearchNeedle& needle : needles) {
         StallRuns search, typing;
         std::vector<double> ms;
         for (int run = 0; run < runs; ++run) {

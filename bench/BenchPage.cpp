@@ -59,15 +59,8 @@ void RunPage(const BenchOptions& options) {
     rig.ResetToLoadOrder();
 
     // The search itself, at once on the interface thread; the delayed search through the box is in the jobs group.
-    struct Needle {
-        const char* name;
-        QString text;
-    } const needles[] = {
-        {"rare", QStringLiteral("deadline")}, {"common", QStringLiteral("the")},
-        {"letter", QStringLiteral("e")},      {"nonascii", QStringLiteral("\u043f\u0440\u0438\u0432\u0435\u0442")},
-        {"words", QStringLiteral("see you")},
-    };
-    for (const Needle& needle : needles) {
+    const std::vector<SearchNeedle> needles = SearchNeedles();
+    for (const SearchNeedle& needle : needles) {
         std::vector<double> ms, cpu;
         int found = 0;
         for (int run = 0; run < options.runs; ++run) {

@@ -229,3 +229,11 @@ void SelectEveryTenthRow(CDlgSingle& page) {
         rows.append(QItemSelectionRange(model->index(row, 0), model->index(row, model->columnCount() - 1)));
     list->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
 }
+
+std::vector<SearchNeedle> SearchNeedles() {
+    return {
+        {"rare", QStringLiteral("deadline")}, {"common", QStringLiteral("the")},
+        {"letter", QStringLiteral("e")},      {"nonascii", QStringLiteral("\u043f\u0440\u0438\u0432\u0435\u0442")},
+        {"words", QStringLiteral("see you")},
+    };
+}

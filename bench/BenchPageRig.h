@@ -147,5 +147,12 @@ private:
 void ClickButton(QWidget& page, const char* name);
 // Selects rows first..last (inclusive), all columns, as one range in the page's list.
 void SelectListRows(CDlgSingle& page, int first, int last);
+// The texts both search figures look for: rare, common, one letter, non-ASCII, two words.
+struct SearchNeedle {
+    const char* name;
+    QString text;
+};
+std::vector<SearchNeedle> SearchNeedles();
+
 // Rows 0, 10, 20, …: a tenth of the list, spread over the whole file.
 void SelectEveryTenthRow(CDlgSingle& page);
