@@ -48,6 +48,7 @@ public:
         const QString path = folder.file(fileName);
         QFile::copy(SleepProgram(), path);
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        WithoutOurConsole(process);
         process.start(path, {"120"});
         started = process.waitForStarted() && WaitForProcessName(process.processId());
     }

@@ -16,6 +16,7 @@ TEST(Processes, NameTheExecutableOfARunningProcess) {
         ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
 
         QProcess child;
+        WithoutOurConsole(child);
         child.start(path, {QStringLiteral("60")});
         ASSERT_TRUE(child.waitForStarted()) << name;
         const qint64 pid = child.processId();

@@ -6,6 +6,7 @@
 #include "single_entries/MessageDeletion.h"
 #include "store/CppSQLite3.h"
 #include "tests/support/BusyHolders.h"
+#include "tests/support/Programs.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -173,6 +174,7 @@ TEST(PageJobs, KilledMidTransactionLeavesTheFileWhole) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("TALVORO_DELETING_CHILD_DB", f.db);
     child.setProcessEnvironment(environment);
+    WithoutOurConsole(child);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PageJobs.ChildDeletingUntilKilled"});
     ASSERT_TRUE(child.waitForStarted(10000));
     QByteArray output;

@@ -2,7 +2,12 @@
 
 #ifdef _WIN32
 
-#include <QProcess>
+#include <windows.h>
+
+void WithoutOurConsole(QProcess& child) {
+    child.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments* arguments) { arguments->flags |= DETACHED_PROCESS; });
+}
 
 namespace {
 
@@ -21,5 +26,9 @@ bool BroadcastFromAnotherProcess(const QString& messageName) {
 bool PostFromAnotherProcess(quintptr window, const QString& messageName) {
     return RunHelper({QStringLiteral("--post"), QString::number(window), messageName});
 }
+
+#else
+
+void WithoutOurConsole(QProcess&) {}
 
 #endif

@@ -3,6 +3,7 @@
 #include "platform/Processes.h"
 
 #include <QDeadlineTimer>
+#include <QProcess>
 #include <QString>
 #include <QThread>
 #ifdef _WIN32
@@ -27,6 +28,10 @@ inline bool WaitForProcessName(qint64 pid) {
         QThread::msleep(20);
     return !ProcessImageName(pid).isEmpty();
 }
+
+// Makes a child that a test will kill run without the test program's console. Under Wine the headless console host
+// sometimes misses the end of a killed child and stays, holding the test's output open, so the test run never ends.
+void WithoutOurConsole(QProcess& child);
 
 #ifdef _WIN32
 // Runs the helper so that it broadcasts the registered window message of that name to every top-level window, as
