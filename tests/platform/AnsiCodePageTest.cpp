@@ -39,6 +39,7 @@ TEST(ToCodePage, ReplacementsAreReported) {
         {1252, u"ab\0cd"sv, '#', "ab", false},
         {65001, u"x\u0142"sv, '#', "x\xc5\x82", false},
         {65001, u"x\xd800y"sv, '#', "x\xef\xbf\xbdy", true},
+        {65000, u"a+\u0142"sv, '#', "a+-+AUI-", false}, // UTF-7, like UTF-8, refuses a replacement argument
     };
     for (const Case& c : cases)
         Check(c);
