@@ -1,6 +1,7 @@
 #include "bench/Bench.h"
 
 #include "bench/BenchRegistry.h"
+#include "platform/redirect/RoamingRedirect.h"
 #include "tools/SampleProfile.h"
 
 #include <QDir>
@@ -9,6 +10,12 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
+
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <psapi.h>
+#endif
 
 namespace {
 
@@ -23,6 +30,14 @@ std::vector<BenchGroup>& Registry() {
     return groups;
 }
 
+#ifdef _WIN32
+double MemoryMb(SIZE_T PROCESS_MEMORY_COUNTERS::*field) {
+    PROCESS_MEMORY_COUNTERS counters{};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters)))
+        return 0;
+    return double(counters.*field) / (1024.0 * 1024.0);
+}
+#else
 double StatusMb(const char* field) {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
@@ -34,6 +49,7 @@ double StatusMb(const char* field) {
     }
     return 0;
 }
+#endif
 
 } // namespace
 
@@ -103,6 +119,27 @@ double Median(std::vector<double> values) {
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+bool WithDataFolder(const char* group, const QString& folder, const std::function<void()>& discover) {
+    const RoamingRedirect redirect(folder);
+    if (redirect.result() != RoamingRedirect::Result::Redirected) {
+        std::fprintf(stderr, "%s: skipped: finding the account %s\n", group, qPrintable(redirect.reason()));
+        return false;
+    }
+    discover();
+    return true;
+}
+
+#ifdef _WIN32
+double PeakRssMb() {
+    return MemoryMb(&PROCESS_MEMORY_COUNTERS::PeakWorkingSetSize);
+}
+
+double CurrentRssMb() {
+    return MemoryMb(&PROCESS_MEMORY_COUNTERS::WorkingSetSize);
+}
+
+void ResetPeakRss() {}
+#else
 double PeakRssMb() {
     return StatusMb("VmHWM");
 }
@@ -116,3 +153,4 @@ void ResetPeakRss() {
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
 }
+#endif

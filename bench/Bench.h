@@ -30,12 +30,18 @@ struct BenchRegistration {
 // The loader's statement stepped with every column read, nothing kept: the floor under a load. Returns the rows.
 qint64 BareScan(const QString& dbPath);
 
+// Points the chat client's data folder at folder while discover() runs, as the tests do (RoamingRedirect). Where that
+// is not allowed (Windows outside Wine without the tests' opt-in) or fails, prints why the group is skipped and
+// returns false without calling discover().
+bool WithDataFolder(const char* group, const QString& folder, const std::function<void()>& discover);
+
 // Prints "name: value unit" on one line, flushed at once.
 void PrintFigure(const QString& name, double value, const char* unit);
 double Median(std::vector<double> values);
-double PeakRssMb();    // VmHWM
-double CurrentRssMb(); // VmRSS
-void ResetPeakRss();   // so that PeakRssMb measures from now on
+double PeakRssMb();    // VmHWM; on Windows the peak working set
+double CurrentRssMb(); // VmRSS; on Windows the working set
+// So that PeakRssMb measures from now on. Windows keeps no resettable peak: there it stays the peak since the start.
+void ResetPeakRss();
 
 template <class F> double SecondsOf(F&& f) {
     const auto start = std::chrono::steady_clock::now();

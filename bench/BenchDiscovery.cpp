@@ -14,22 +14,18 @@ void RunDiscovery(const BenchOptions& options) {
         return;
     }
     const BenchProfile profile = PrepareProfile(options, 2);
-    const QByteArray previous = qgetenv("APPDATA");
-    qputenv("APPDATA", profile.appDataPath.toUtf8());
-
     std::vector<double> seconds;
     size_t contacts = 0;
-    for (int run = 0; run < options.runs; ++run) {
-        ScriptedPrompts prompts;
-        CDlgMain page(prompts);
-        seconds.push_back(SecondsOf([&] { page.OnInitDialog(); }));
-        contacts = page.contactRecords.size();
-    }
-
-    if (previous.isNull())
-        qunsetenv("APPDATA");
-    else
-        qputenv("APPDATA", previous);
+    const bool found = WithDataFolder("discovery", profile.appDataPath, [&] {
+        for (int run = 0; run < options.runs; ++run) {
+            ScriptedPrompts prompts;
+            CDlgMain page(prompts);
+            seconds.push_back(SecondsOf([&] { page.OnInitDialog(); }));
+            contacts = page.contactRecords.size();
+        }
+    });
+    if (!found)
+        return;
     PrintFigure("discovery", Median(seconds), "s");
     PrintFigure("discovery_contacts", static_cast<double>(contacts), "records");
 }

@@ -273,7 +273,7 @@ void HistoryDeletion(PageRig& rig, int runs, const QString& name) {
 }
 
 void RunJobs(const BenchOptions& options) {
-    PageRig rig(options);
+    PageRig rig(options, "jobs");
     if (!rig.Ready())
         return;
     if (!rig.LoadNow()) {

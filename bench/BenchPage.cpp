@@ -1,5 +1,6 @@
 #include "bench/Bench.h"
 #include "bench/BenchPageRig.h"
+#include "single_entries/Sorting.h"
 
 #include <cstdio>
 
@@ -8,7 +9,7 @@
 namespace {
 
 void RunPage(const BenchOptions& options) {
-    PageRig rig(options);
+    PageRig rig(options, "page");
     if (!rig.Ready())
         return;
     CDlgSingle& page = rig.Page();
@@ -34,6 +35,9 @@ void RunPage(const BenchOptions& options) {
     PrintFigure("ui_block_handover", Median(handOver), "ms"); // part of it: ShowAccount itself
     PrintFigure("loaded_records", page.Messages().Count(), "rows");
     rig.KeepLoadOrder();
+
+    // The text sort's speed depends on the collation: the C locale's folded keys, or the locale's collation keys.
+    std::fprintf(stderr, "page: sorting text by the %s collation\n", qPrintable(SortLocale().name()));
 
     // Each sort starts from the load order, as the first click after a load does; it runs as a job above the
     // page's background limit and ends once its result is shown.

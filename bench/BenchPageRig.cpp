@@ -119,7 +119,7 @@ JobWatch::JobWatch(JobRunner& runner, const LoopGapProbe& probe) : context(std::
     });
 }
 
-PageRig::PageRig(const BenchOptions& options) : profile(PrepareProfile(options, 1)) {
+PageRig::PageRig(const BenchOptions& options, const char* group) : profile(PrepareProfile(options, 1)) {
     // Copies of the database go beside the profile, where there is room for them.
     scratch = std::make_unique<QTemporaryDir>(QDir(options.workDir).filePath("scratch-XXXXXX"));
     if (!scratch->isValid())
@@ -130,17 +130,27 @@ PageRig::PageRig(const BenchOptions& options) : profile(PrepareProfile(options, 
     if (appData.isEmpty()) {
         appData = scratch->filePath("appdata");
         QDir().mkpath(appData + "/Skype/bench");
-        QFile::link(QFileInfo(profile.dbPath).absoluteFilePath(), appData + "/Skype/bench/main.db");
+        const QString given = QFileInfo(profile.dbPath).absoluteFilePath();
+#ifdef _WIN32
+        // A link is a shell shortcut here, which SQLite cannot open.
+        QFile::copy(given, appData + "/Skype/bench/main.db");
+#else
+        QFile::link(given, appData + "/Skype/bench/main.db");
+#endif
     }
-    qputenv("APPDATA", appData.toLocal8Bit());
 
     main = std::make_unique<CDlgMain>(prompts);
-    main->OnInitDialog();
     page = std::make_unique<CDlgSingle>(prompts);
-    page->OnInitDialog();
+    // The pages find their account when they open; afterwards the lookup goes back to the user's own folder.
+    const bool redirected = WithDataFolder(group, appData, [this] {
+        main->OnInitDialog();
+        page->OnInitDialog();
+    });
+    if (!redirected)
+        return;
     const int account = main->SelectedAccount();
     if (account < 0) {
-        std::fprintf(stderr, "no account discovered under %s\n", qPrintable(appData));
+        std::fprintf(stderr, "%s: no account discovered under %s\n", group, qPrintable(appData));
         return;
     }
     original = main->accountRecords[size_t(account)].databasePath;

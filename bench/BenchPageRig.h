@@ -96,7 +96,8 @@ private:
 // answered by scripted prompts.
 class PageRig {
 public:
-    explicit PageRig(const BenchOptions& options);
+    // group names the benchmark group in what is printed when no account is found.
+    PageRig(const BenchOptions& options, const char* group);
     ~PageRig();
 
     // An account was discovered (else a reason was printed).

@@ -1,5 +1,6 @@
 #include "bench/Bench.h"
 #include "bench/BenchRegistry.h"
+#include "platform/redirect/RoamingRedirect.h"
 #include "store/CppSQLite3.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
     // Later groups drive real widgets; without a display they run offscreen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A run that ended while the pages' account was being found may have left the user's roaming folder redirected.
+    RoamingRedirect::RestoreAfterCrash();
     std::setlocale(LC_ALL, "");
     QApplication app(argc, argv);
 
@@ -36,8 +39,10 @@ int main(int argc, char** argv) {
     options.messages = parser.value(messages).toInt(&okMessages);
     options.runs = parser.value(runs).toInt(&okRuns);
     options.dbPath = parser.value(db);
+    // Absolute: on Windows the profile's folder becomes the roaming folder, which needs its drive.
     options.workDir =
-        parser.isSet(workDir) ? parser.value(workDir) : QCoreApplication::applicationDirPath() + "/bench-data";
+        QDir(parser.isSet(workDir) ? parser.value(workDir) : QCoreApplication::applicationDirPath() + "/bench-data")
+            .absolutePath();
     if (!okMessages || !okRuns || options.messages < 0 || options.runs < 1) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
         return 2;

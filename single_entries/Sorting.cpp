@@ -512,7 +512,9 @@ public:
     explicit SystemKeyer(const QLocale& locale) : keys(locale) {}
     bool valid() const { return keys.valid(); }
     uint32_t operator()(const QString& text, KeyArena& arena) const {
-        int room = int(text.size()) * 4 + 16;
+        // The system's keys take about three bytes a character, up to seven and a half in message texts with markup
+        // (punctuation has weights of its own); a key that does not fit costs two more calls, a fifth more in all.
+        int room = int(text.size()) * 8 + 16;
         for (;;) {
             const int length = keys.Write(text, arena.Room(size_t(room)), room);
             if (length < room) {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QSettings>
 #include <gtest/gtest.h>
 #ifdef _WIN32
 #include <windows.h>
@@ -74,12 +75,22 @@ TEST(ChatClientDataFolder, IsTheShellsRoamingFolder) {
     EXPECT_EQ(ChatClientDataFolder().compare(roaming + QStringLiteral("\\Skype"), Qt::CaseInsensitive), 0);
 }
 
-// A redirected roaming folder (as an administrator's folder redirection sets it) is followed.
+// A redirected roaming folder (as an administrator's folder redirection sets it) is followed. Once the redirect has
+// gone, the folder the shell keeps in the registry for programs that read it there is no longer the test's.
 TEST(ChatClientDataFolder, FollowsARedirectedRoamingFolder) {
     TempDir folder;
-    AppDataOverride redirect(folder.file(QStringLiteral("Roaming \u00e9t\u00e9")));
-    EXPECT_EQ(ChatClientDataFolder(),
-              QDir::toNativeSeparators(folder.file(QStringLiteral("Roaming \u00e9t\u00e9/Skype"))));
+    {
+        AppDataOverride redirect(folder.file(QStringLiteral("Roaming \u00e9t\u00e9")));
+        EXPECT_EQ(ChatClientDataFolder(),
+                  QDir::toNativeSeparators(folder.file(QStringLiteral("Roaming \u00e9t\u00e9/Skype"))));
+    }
+    const QSettings shellCache(
+        QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders"),
+        QSettings::NativeFormat);
+    EXPECT_FALSE(shellCache.value(QStringLiteral("AppData"))
+                     .toString()
+                     .startsWith(QDir::toNativeSeparators(folder.path()), Qt::CaseInsensitive))
+        << qPrintable(shellCache.value(QStringLiteral("AppData")).toString());
 }
 
 // A test program that ends while the roaming folder is redirected (as a crash does) leaves it redirected; the next test
