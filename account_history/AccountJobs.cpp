@@ -2,20 +2,26 @@
 #include "account_history/CDlgMain.h"
 
 #include "controls/ProgressWindow.h"
+#include "platform/Prompts.h"
 
 #include "ui_DlgMain.h"
 
 bool CDlgMain::StartJob(const QString& description, std::function<void(JobContext&)> work,
-                        std::function<void(bool stopped)> finished) {
-    if (jobs.Running())
+                        std::function<void(bool stopped)> finished, const QString& failedWords) {
+    if (jobs.Running() || stopping)
         return false;
     // Made at the first job, when the page sits in its window: its parent is that window.
     if (progress == nullptr)
         progress = new ProgressWindow(jobs, this);
     EnableControls(false);
-    const bool started = jobs.Start(description, std::move(work), [this, finished](bool stopped) {
+    const bool started = jobs.Start(description, std::move(work), [this, finished, failedWords](bool stopped) {
         EnableControls(true);
-        finished(stopped);
+        const QString failure = jobs.Failure();
+        if (failure.isEmpty())
+            finished(stopped);
+        else if (!stopping)
+            prompts.MessageBox(this, failedWords.arg(failure), QStringLiteral("Talvoro"), PromptButtons::Ok,
+                               PromptIcon::Warning);
     });
     if (!started)
         EnableControls(true);
@@ -36,6 +42,7 @@ void CDlgMain::EnableControls(bool enable) {
 
 bool CDlgMain::StopWork(int withinMs) {
     stopping = true;
+    jobs.Refuse();
     if (withinMs < 0) {
         jobs.CancelAndWait();
         return true;

@@ -98,12 +98,14 @@ private:
     bool AddProfile(const QString& dataFolder, const QString& folderName, const QString& databasePath);
     void SetUpControls();
     void WireHandlers();
+    // When the work fails (it threw: out of memory, say), finished is not called; the user is told failedWords
+    // with the reason as %1. No job starts once the window is closing.
     bool StartJob(const QString& description, std::function<void(JobContext&)> work,
-                  std::function<void(bool stopped)> finished);
+                  std::function<void(bool stopped)> finished, const QString& failedWords);
     void EnableControls(bool enable);
     void ShowDatabaseChoice(DatabaseChoiceResult&& read);
     void RunHistoryDeletion(const QString& path, const QString& name, const std::optional<DateRange>& bounds,
-                            bool between, const QString& what);
+                            bool between, const QString& what, qint64 counted);
 
     Prompts& prompts;
     std::unique_ptr<Ui::DlgMain> ui;

@@ -32,7 +32,8 @@ void CDlgMain::OnBrowse() {
                 return;
             }
             ShowDatabaseChoice(std::move(*read));
-        });
+        },
+        QStringLiteral("The database could not be read: %1. Nothing was changed."));
 }
 
 void CDlgMain::ShowDatabaseChoice(DatabaseChoiceResult&& read) {

@@ -9,9 +9,11 @@
 #include "store/CppSQLite3.h"
 #include "store/Dates.h"
 #include "store/DeletingTransaction.h"
+#include "store/FailureWords.h"
 #include "store/Statements.h"
 #include "ui_DlgMain.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <memory>
@@ -38,15 +40,21 @@ std::vector<SqlValue> Parameters(const QString& name, const std::optional<DateRa
     return values;
 }
 
+QString NoSuchFile(const QString& path) {
+    return QStringLiteral("The database file %1 does not exist any more.").arg(QDir::toNativeSeparators(path));
+}
+
 } // namespace
 
-QString DeleteContactHistory(const QString& databasePath, const QString& name, const std::optional<DateRange>& range,
-                             int busyTimeoutMs, JobContext* context, bool* cancelled) {
-    if (cancelled)
-        *cancelled = false;
+HistoryDeletion DeleteContactHistory(const QString& databasePath, const QString& name,
+                                     const std::optional<DateRange>& range, qint64 mostMessages, int busyTimeoutMs,
+                                     JobContext* context) {
+    HistoryDeletion outcome;
     // Opening would create a missing file.
-    if (!QFileInfo(databasePath).isFile())
-        return QStringLiteral("%1: no such file").arg(databasePath);
+    if (!QFileInfo(databasePath).isFile()) {
+        outcome.reason = NoSuchFile(databasePath);
+        return outcome;
+    }
     CppSQLite3DB db;
     db.ApplyBusyTimeout(busyTimeoutMs);
     Watch(db, context);
@@ -55,28 +63,45 @@ QString DeleteContactHistory(const QString& databasePath, const QString& name, c
         BeginDeleting(db, databasePath);
         inTransaction = true;
         const std::vector<SqlValue> values = Parameters(name, range);
+        qint64 deleted = 0;
         for (const QString& sql : {Statements::DeleteByPartner(bool(range)), Statements::DeleteByChatname(bool(range)),
-                                   Statements::DeleteByAuthor(bool(range))})
+                                   Statements::DeleteByAuthor(bool(range))}) {
             CppSQLite3Query q = db.OpenQuery(sql, values);
+            deleted += db.LastChanges();
+        }
         if (context != nullptr && context->Stopped())
             throw CppSQLite3Exception(SQLITE_INTERRUPT, u"interrupted");
+        // Messages written since the question were not in the count the user agreed to.
+        if (mostMessages >= 0 && deleted > mostMessages) {
+            RollBackQuietly(db);
+            outcome.result = HistoryDeletion::Result::Changed;
+            return outcome;
+        }
         // A commit that finds readers still holding the file returns SQLITE_BUSY and leaves the transaction open.
         RunCommand(db, Statements::kCommitTransaction);
-        return QString();
+        outcome.result = HistoryDeletion::Result::Deleted;
+        outcome.deleted = deleted;
+        if (context != nullptr)
+            context->Progress(1, 1);
+        return outcome;
     } catch (const CppSQLite3Exception& e) {
         if (inTransaction)
             RollBackQuietly(db);
-        if (cancelled && context != nullptr && context->Stopped())
-            *cancelled = true;
-        return e.MessageString();
+        if (context != nullptr && context->Stopped()) {
+            outcome.result = HistoryDeletion::Result::Cancelled;
+        } else {
+            outcome.result = HistoryDeletion::Result::Failed;
+            outcome.reason = FailureWords::Reason(e);
+        }
+        return outcome;
     }
 }
 
 qint64 CountContactHistory(const QString& databasePath, const QString& name, const std::optional<DateRange>& range,
-                           QString* errorText, int busyTimeoutMs, JobContext* context) {
+                           QString* reason, int busyTimeoutMs, JobContext* context) {
     if (!QFileInfo(databasePath).isFile()) {
-        if (errorText)
-            *errorText = QStringLiteral("%1: no such file").arg(databasePath);
+        if (reason)
+            *reason = NoSuchFile(databasePath);
         return -1;
     }
     try {
@@ -87,8 +112,8 @@ qint64 CountContactHistory(const QString& databasePath, const QString& name, con
         CppSQLite3Query q = db.OpenQuery(Statements::CountContactHistory(bool(range)), Parameters(name, range));
         return q.AtEnd() ? 0 : q.ColumnInt64(0, 0);
     } catch (const CppSQLite3Exception& e) {
-        if (errorText)
-            *errorText = e.MessageString();
+        if (reason)
+            *reason = FailureWords::Reason(e);
         return -1;
     }
 }
@@ -147,7 +172,7 @@ void CDlgMain::OnDeleteHistory() {
         what += QStringLiteral(" from %1 to %2").arg(ui->rangeStartEdit->text(), ui->rangeEndEdit->text());
     struct Counted {
         qint64 count = -1;
-        QString errorText;
+        QString reason;
     };
     auto counted = std::make_shared<Counted>();
     const QString path = account.databasePath;
@@ -155,52 +180,65 @@ void CDlgMain::OnDeleteHistory() {
     StartJob(
         QStringLiteral("Counting the messages %1…").arg(what),
         [counted, path, name, bounds, timeoutMs](JobContext& context) {
-            counted->count = CountContactHistory(path, name, bounds, &counted->errorText, timeoutMs, &context);
+            counted->count = CountContactHistory(path, name, bounds, &counted->reason, timeoutMs, &context);
         },
         [this, counted, question, what, path, name, bounds, between](bool stopped) {
             if (stopped || stopping)
                 return;
             if (counted->count < 0) {
-                prompts.MessageBox(this, counted->errorText, kTalvoro, PromptButtons::Ok, PromptIcon::Error);
+                prompts.MessageBox(this, FailureWords::NothingDeleted(counted->reason), kTalvoro, PromptButtons::Ok,
+                                   PromptIcon::Warning);
                 return;
             }
             const QString text = QStringLiteral("%1\n%2 message(s) %3 will be deleted.")
                                      .arg(question, QLocale::system().toString(counted->count), what);
             if (prompts.MessageBox(this, text, QStringLiteral("Confirm deletion"), PromptButtons::OkCancel,
-                                   PromptIcon::Warning) != PromptAnswer::Ok)
+                                   PromptIcon::Warning) != PromptAnswer::Ok ||
+                stopping)
                 return;
-            RunHistoryDeletion(path, name, bounds, between, what);
-        });
+            RunHistoryDeletion(path, name, bounds, between, what, counted->count);
+        },
+        FailureWords::NothingDeleted(QStringLiteral("The messages could not be counted: %1.")));
 }
 
 void CDlgMain::RunHistoryDeletion(const QString& path, const QString& name, const std::optional<DateRange>& bounds,
-                                  bool between, const QString& what) {
-    struct Outcome {
-        QString failure;
-        bool cancelled = false;
-    };
-    auto outcome = std::make_shared<Outcome>();
+                                  bool between, const QString& what, qint64 counted) {
+    auto outcome = std::make_shared<HistoryDeletion>();
     const int timeoutMs = busyTimeoutMs;
     const int account = SelectedAccount();
     StartJob(
         QStringLiteral("Deleting the messages %1…").arg(what),
-        [outcome, path, name, bounds, timeoutMs](JobContext& context) {
-            outcome->failure = DeleteContactHistory(path, name, bounds, timeoutMs, &context, &outcome->cancelled);
+        [outcome, path, name, bounds, counted, timeoutMs](JobContext& context) {
+            *outcome = DeleteContactHistory(path, name, bounds, counted, timeoutMs, &context);
         },
-        [this, outcome, name, between, account](bool) {
+        [this, outcome, name, between, account](bool stopped) {
             if (stopping)
                 return;
-            if (outcome->cancelled) {
+            switch (outcome->result) {
+            case HistoryDeletion::Result::Cancelled:
                 prompts.MessageBox(this, QStringLiteral("Nothing was deleted."), kTalvoro, PromptButtons::Ok,
                                    PromptIcon::Information);
                 return;
+            case HistoryDeletion::Result::Changed:
+                prompts.MessageBox(
+                    this, QStringLiteral("The history changed since the question: nothing was deleted. Try again."),
+                    kTalvoro, PromptButtons::Ok, PromptIcon::Warning);
+                return;
+            case HistoryDeletion::Result::Failed:
+                prompts.MessageBox(this, FailureWords::NothingDeleted(outcome->reason), kTalvoro, PromptButtons::Ok,
+                                   PromptIcon::Warning);
+                return;
+            case HistoryDeletion::Result::Deleted:
+                break;
             }
             historyChanged = 1;
-            if (!outcome->failure.isEmpty()) {
-                prompts.MessageBox(this, outcome->failure, kTalvoro, PromptButtons::Ok, PromptIcon::Error);
-                return;
-            }
-            // The whole history is gone: the contact leaves the list (nothing was deleted after a failure).
+            // Cancel came once everything was committed: the user must know it happened all the same.
+            if (stopped)
+                prompts.MessageBox(this,
+                                   QStringLiteral("The deletion had already finished: %1 messages were deleted.")
+                                       .arg(QLocale::system().toString(outcome->deleted)),
+                                   kTalvoro, PromptButtons::Ok, PromptIcon::Information);
+            // The whole history is gone: the contact leaves the list.
             if (between || account < 0 || account >= int(accountRecords.size()))
                 return;
             const int accountIndex = accountRecords[size_t(account)].listIndex;
@@ -211,5 +249,6 @@ void CDlgMain::RunHistoryDeletion(const QString& path, const QString& name, cons
                 contactRecords.erase(contact);
                 OnAccountChange();
             }
-        });
+        },
+        FailureWords::NothingDeleted(QStringLiteral("The deletion could not be finished: %1.")));
 }

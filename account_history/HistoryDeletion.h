@@ -8,15 +8,31 @@
 
 class JobContext;
 
+// What became of a contact-history deletion.
+struct HistoryDeletion {
+    enum class Result {
+        Deleted,   // every message of the history is gone
+        Cancelled, // stopped on request: nothing deleted
+        Changed,   // more messages matched than the user was told: nothing deleted
+        Failed     // the database refused: nothing deleted
+    };
+    Result result = Result::Failed;
+    qint64 deleted = 0;
+    QString reason; // for Failed: why, in one sentence
+};
+
 // Deletes, in the database at `databasePath`, the history exchanged with the contact `name`: all of it, or
 // with `range` only the messages stamped strictly between its bounds. The three deletions run in one
-// transaction: either all of them take effect or none does. Returns the failure text, empty on success.
-// With a context (run as a job) it can be stopped, which rolls everything back and sets *cancelled.
-QString DeleteContactHistory(const QString& databasePath, const QString& name, const std::optional<DateRange>& range,
-                             int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs, JobContext* context = nullptr,
-                             bool* cancelled = nullptr);
+// transaction: either all of them take effect or none does. With mostMessages >= 0 (the count the user was asked
+// about), a history that has grown since is left whole. With a context (run as a job) it can be stopped, which
+// rolls everything back.
+HistoryDeletion DeleteContactHistory(const QString& databasePath, const QString& name,
+                                     const std::optional<DateRange>& range, qint64 mostMessages = -1,
+                                     int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs,
+                                     JobContext* context = nullptr);
 
-// How many messages DeleteContactHistory would delete with the same arguments; -1 with *errorText on failure.
+// How many messages DeleteContactHistory would delete with the same arguments; -1 on failure, with *reason
+// saying why in one sentence.
 qint64 CountContactHistory(const QString& databasePath, const QString& name, const std::optional<DateRange>& range,
-                           QString* errorText, int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs,
+                           QString* reason, int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs,
                            JobContext* context = nullptr);

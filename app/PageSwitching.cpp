@@ -2,6 +2,7 @@
 #include "account_history/CDlgMain.h"
 #include "app/CQuenmarDlg.h"
 #include "platform/EndProcess.h"
+#include "platform/Prompts.h"
 #include "single_entries/CDlgSingle.h"
 
 #include <QListWidget>
@@ -69,6 +70,9 @@ void CQuenmarDlg::done(int result) {
         stopped = singleEntriesPage->StopWork(kStopWithinMs) && stopped;
     if (accountHistoryPage)
         stopped = accountHistoryPage->StopWork(kStopWithinMs) && stopped;
+    // A question still open is answered Cancel (or No): the pages refuse any job from now on, so an answer can no
+    // longer start a deletion no one sees.
+    prompts.CloseOpen();
     QDialog::done(result);
     if (!stopped)
         EndProcessNow(0);

@@ -18,15 +18,19 @@ function(talvoro_library target)
   endif()
 endfunction()
 
-# talvoro_test(<name> SOURCES <files…> DEPS <libs…> [LABELS <labels…>]): one GoogleTest executable, one CTest entry.
+# talvoro_test(<name> SOURCES <files…> DEPS <libs…> [LABELS <labels…>] [RESOURCE_LOCK <resources…>]): one
+# GoogleTest executable, one CTest entry. Programs that share a resource of the whole machine never run at once.
 function(talvoro_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;LABELS;RESOURCE_LOCK" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE talvoro_test_support ${ARG_DEPS})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TALVORO_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
     TIMEOUT 900)
+  if(ARG_RESOURCE_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${ARG_RESOURCE_LOCK}")
+  endif()
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     if("tsan" IN_LIST ARG_LABELS)

@@ -101,6 +101,15 @@ void ProgressWindow::timerEvent(QTimerEvent* event) {
         return;
     }
     Refresh();
+    if (onlyWhileWaiting) {
+        if (runner.Waiting()) {
+            if (!isVisible())
+                show();
+        } else if (!runner.CancelAsked()) {
+            hide();
+        }
+        return;
+    }
     if (!isVisible() && runner.Running() && (runner.ElapsedMs() > kShowAfterMs || runner.Waiting()))
         show();
 }

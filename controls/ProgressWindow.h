@@ -18,6 +18,10 @@ public:
 
     ProgressWindow(JobRunner& runner, QWidget* parent);
 
+    // For work that shows its own progress (a load): the window appears only while the work waits for a file
+    // another program holds, and goes once the wait is over.
+    void ShowOnlyWhileWaiting() { onlyWhileWaiting = true; }
+
     QLabel* Line() const { return line; }
     QProgressBar* Bar() const { return bar; }
     QPushButton* CancelButton() const { return cancelButton; }
@@ -44,4 +48,5 @@ private:
     QProgressBar* bar = nullptr;
     QPushButton* cancelButton = nullptr;
     int timerId = 0;
+    bool onlyWhileWaiting = false;
 };

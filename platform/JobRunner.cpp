@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <chrono>
+#include <exception>
+#include <new>
 #include <thread>
 #include <utility>
 
@@ -26,6 +28,26 @@ public:
     const quint64 serial;
 };
 
+std::function<void(const JobContext&, qint64)>& NextHook() {
+    static std::function<void(const JobContext&, qint64)> hook;
+    return hook;
+}
+
+// Runs work; what it throws becomes a reason in plain words instead of the end of the program.
+template <typename Work> QString RunCaught(const Work& work) {
+    try {
+        work();
+        return QString();
+    } catch (const std::bad_alloc&) {
+        return QStringLiteral("out of memory");
+    } catch (const std::exception& e) {
+        const QString what = QString::fromLocal8Bit(e.what());
+        return what.isEmpty() ? QStringLiteral("an unexpected error") : what;
+    } catch (...) {
+        return QStringLiteral("an unexpected error");
+    }
+}
+
 } // namespace
 
 JobRunner::JobRunner(QObject* parent) : QObject(parent) {
@@ -43,20 +65,27 @@ JobRunner::~JobRunner() {
 
 bool JobRunner::Start(const QString& descriptionIn, std::function<void(JobContext&)> work,
                       std::function<void(bool stopped)> finished) {
-    if (running)
+    if (running || refusing)
         return false;
     // The previous job's thread has been joined by Finish; its context is no longer shared.
     context = std::make_unique<JobContext>();
+    context->hook = std::exchange(NextHook(), nullptr);
     finishedHandler = std::move(finished);
     description = descriptionIn;
     running = true;
     workDone.store(false);
+    failure.clear();
     startedAtMs = NowMs();
     const quint64 jobSerial = ++serial;
     thread = std::thread([this, job = context.get(), work = std::move(work), jobSerial]() mutable {
-        work(*job);
+        QString reason = RunCaught([&] {
+            if (job->hook)
+                job->hook(*job, -1);
+            work(*job);
+        });
         // What work captured goes with its thread, before finished reads the results.
         work = nullptr;
+        failure = std::move(reason);
         workDone.store(true, std::memory_order_release);
         auto* done = new JobDoneEvent(jobSerial);
         posts.fetch_add(1, std::memory_order_release);
@@ -64,6 +93,10 @@ bool JobRunner::Start(const QString& descriptionIn, std::function<void(JobContex
     });
     emit started();
     return true;
+}
+
+void JobRunner::HookNextJob(std::function<void(const JobContext&, qint64 done)> hook) {
+    NextHook() = std::move(hook);
 }
 
 void JobRunner::Cancel() {

@@ -19,6 +19,8 @@ public:
     void Progress(qint64 doneUnits, qint64 totalUnits) {
         total.store(totalUnits, std::memory_order_relaxed);
         done.store(doneUnits, std::memory_order_relaxed);
+        if (hook)
+            hook(*this, doneUnits);
     }
 
 private:
@@ -27,6 +29,8 @@ private:
     std::atomic<bool> waiting{false};
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
+    // Set by tests only: runs as the work starts (done -1) and at each report of progress; may throw or wait.
+    std::function<void(const JobContext&, qint64 done)> hook;
 };
 
 // Runs the calling thread's events until busy() turns false; false when timeoutMs passed first. For tests, the
@@ -42,12 +46,22 @@ public:
     explicit JobRunner(QObject* parent = nullptr);
     ~JobRunner() override; // stops a running job and waits for it; `finished` is not called then
 
-    // Starts work on a new thread; false (nothing started) while another job runs. finished(stopped) runs on the
-    // runner's thread after work has returned; stopped tells whether Cancel was asked before it returned. work
-    // must not let an exception out (its thread would end the program); finished may start the next job.
+    // Starts work on a new thread; false (nothing started) while another job runs, or once Refuse() was called.
+    // finished(stopped) runs on the runner's thread after work has returned; stopped tells whether Cancel was asked
+    // before it returned. Whatever work throws is caught on its thread: finished still runs, and Failure() says
+    // why. finished may start the next job.
     bool Start(const QString& description, std::function<void(JobContext&)> work,
                std::function<void(bool stopped)> finished);
     bool Running() const { return running; }
+    // Why the job that just ended failed, in a few plain words ("out of memory"); empty when its work returned
+    // normally. Read in finished.
+    QString Failure() const { return failure; }
+    // No job starts from now on: the window is closing.
+    void Refuse() { refusing = true; }
+    // For tests: the next job started by any runner calls hook on its thread as its work starts (done -1) and at
+    // each report of progress. What hook throws is the job's failure; a hook that waits holds the job there, at a
+    // point of the test's choosing.
+    static void HookNextJob(std::function<void(const JobContext&, qint64 done)> hook);
     // The description given to Start, e.g. "Deleting 230,483 messages…".
     QString Description() const { return description; }
 
@@ -87,6 +101,9 @@ private:
     std::function<void(bool)> finishedHandler;
     QString description;
     bool running = false;
+    bool refusing = false;
+    // Written by the job's thread before workDone, read after the join.
+    QString failure;
     // Set by the job's thread once work has returned.
     std::atomic<bool> workDone{false};
     qint64 startedAtMs = 0;

@@ -112,9 +112,23 @@ PromptAnswer FromQtButton(int button, PromptButtons buttons) {
     return PromptAnswer::Ok;
 }
 
-QString AskFileName(QWidget* owner, const QString& filter, const QString& defaultExtension, bool save) {
+// Keeps a shown dialog in the list of open ones for as long as it runs.
+class OpenDialog {
+public:
+    OpenDialog(std::vector<QPointer<QDialog>>& open, QDialog* dialog) : open(open) { open.emplace_back(dialog); }
+    ~OpenDialog() { open.pop_back(); }
+    OpenDialog(const OpenDialog&) = delete;
+    OpenDialog& operator=(const OpenDialog&) = delete;
+
+private:
+    std::vector<QPointer<QDialog>>& open;
+};
+
+QString AskFileName(std::vector<QPointer<QDialog>>& open, QWidget* owner, const QString& filter,
+                    const QString& defaultExtension, bool save) {
     QFileDialog dialog(owner);
     SetUpFileDialog(dialog, filter, defaultExtension, save);
+    OpenDialog shown(open, &dialog);
     if (dialog.exec() != QDialog::Accepted)
         return QString();
     return dialog.selectedFiles().value(0);
@@ -125,15 +139,24 @@ QString AskFileName(QWidget* owner, const QString& filter, const QString& defaul
 PromptAnswer QtPrompts::MessageBox(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
                                    PromptIcon icon) {
     QMessageBox box(ToQtIcon(icon), caption, text, ToQtButtons(buttons), owner);
+    OpenDialog shown(open, &box);
     return FromQtButton(box.exec(), buttons);
 }
 
 QString QtPrompts::OpenFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) {
-    return AskFileName(owner, filter, defaultExtension, false);
+    return AskFileName(open, owner, filter, defaultExtension, false);
 }
 
 QString QtPrompts::SaveFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) {
-    return AskFileName(owner, filter, defaultExtension, true);
+    return AskFileName(open, owner, filter, defaultExtension, true);
+}
+
+void QtPrompts::CloseOpen() {
+    // Ended as no button would end them: a box then answers what its Esc answers, a dialog chooses no file.
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        if (*it)
+            (*it)->done(QDialog::Rejected);
+    }
 }
 
 namespace {
@@ -156,11 +179,14 @@ PromptAnswer ScriptedPrompts::MessageBox(QWidget*, const QString& text, const QS
     question.caption = caption;
     question.buttons = buttons;
     question.icon = icon;
+    const int closedBefore = closedOpen;
     Open(question);
     if (!answers.empty()) {
+        // The answer meant for this box is used up, even when the box was closed before it could be given.
         const PromptAnswer answer = answers.front();
         answers.pop_front();
-        return answer;
+        if (closedOpen == closedBefore)
+            return answer;
     }
     // Unscripted: the answer that changes nothing.
     switch (buttons) {
@@ -181,13 +207,17 @@ void ScriptedPrompts::Open(const Asked& question) {
 }
 
 QString ScriptedPrompts::OpenFileName(QWidget*, const QString& filter, const QString& defaultExtension) {
+    const int closedBefore = closedOpen;
     Open({Kind::Open, QString(), QString(), PromptButtons::Ok, PromptIcon::None, filter, defaultExtension});
-    return TakePath(paths);
+    const QString path = TakePath(paths);
+    return closedOpen == closedBefore ? path : QString();
 }
 
 QString ScriptedPrompts::SaveFileName(QWidget*, const QString& filter, const QString& defaultExtension) {
+    const int closedBefore = closedOpen;
     Open({Kind::Save, QString(), QString(), PromptButtons::Ok, PromptIcon::None, filter, defaultExtension});
-    return TakePath(paths);
+    const QString path = TakePath(paths);
+    return closedOpen == closedBefore ? path : QString();
 }
 
 const char* AllFilesPattern() {

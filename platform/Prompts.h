@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <deque>
 #include <functional>
 #include <vector>
 
+class QDialog;
 class QFileDialog;
 class QWidget;
 
@@ -21,6 +23,8 @@ public:
     // filter in the "Description|*.ext|Description|*.ext||" form; returns the chosen full path, empty on cancel.
     virtual QString OpenFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) = 0;
     virtual QString SaveFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) = 0;
+    // Closes every box and dialog still open, as their Cancel (or No) would: the window they belong to is closing.
+    virtual void CloseOpen() = 0;
 };
 
 class QtPrompts : public Prompts {
@@ -29,6 +33,11 @@ public:
                             PromptIcon icon) override;
     QString OpenFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) override;
     QString SaveFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) override;
+    void CloseOpen() override;
+
+private:
+    // The boxes and dialogs being shown, innermost last.
+    std::vector<QPointer<QDialog>> open;
 };
 
 // The filter of a file dialog, "Description|*.ext|Description|*.ext||", in Qt's "Description (*.ext);;…" form.
@@ -67,6 +76,10 @@ public:
                             PromptIcon icon) override;
     QString OpenFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) override;
     QString SaveFileName(QWidget* owner, const QString& filter, const QString& defaultExtension) override;
+    // Counts the calls; a box open (inside whileOpen) then answers Cancel or No whatever was scripted, and a
+    // dialog an empty path.
+    void CloseOpen() override { ++closedOpen; }
+    int closedOpen = 0;
 
 private:
     // Records the question and lets whileOpen run, as a box or dialog would while open.

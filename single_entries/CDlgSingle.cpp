@@ -51,6 +51,7 @@ CDlgSingle::~CDlgSingle() {
     // A running loader or job reports to this page: stop them and wait, so nothing reaches a page that is gone.
     StopWork();
     delete progress;
+    delete loadProgress;
     if (disposer.joinable())
         disposer.join();
 }

@@ -124,7 +124,6 @@ private:
 
     // Loading.
     void StartLoading(LoadSnapshot snapshot);
-    static void LoaderThread(CDlgSingle* page, LoadSnapshot snapshot);
     void PostFromLoader(int msg, quintptr wParam, qintptr lParam);
     void StopLoader();
     void DropShownAccount();
@@ -137,9 +136,12 @@ private:
 
     // Jobs: the controls that would change what a job works on are disabled while it runs. A search leaves the
     // search box to the user: typing on cancels it.
+    // When the work fails (it threw: out of memory, say), finished is not called; the user is told failedWords
+    // with the reason as %1, and the list keeps what it showed.
     enum class JobKind { Changes, Search };
     bool StartJob(const QString& description, std::function<void(JobContext&)> work,
-                  std::function<void(bool stopped)> finished, JobKind kind = JobKind::Changes);
+                  std::function<void(bool stopped)> finished, const QString& failedWords,
+                  JobKind kind = JobKind::Changes);
     void EnableControls(bool enable, JobKind kind);
     // The number as the user's locale writes it.
     static QString Count(qint64 number);
@@ -188,10 +190,12 @@ private:
     std::thread disposer;
     void DisposeLater(std::shared_ptr<const void> gone);
 
-    // The loader thread of the running load; it publishes its result here before posting completion.
-    std::thread loaderThread;
-    std::atomic<bool> stopLoading{false};
-    std::atomic<LoadResult*> loadResult{nullptr};
+    // Runs the loads, one at a time. Its window shows only while a load waits for a file another program holds,
+    // and its Cancel then leaves the page empty.
+    JobRunner loads;
+    QPointer<ProgressWindow> loadProgress;
+    // Set while a load is stopped to make way for another: its end shows nothing.
+    bool replacingLoad = false;
     // Counts the loader's posts; an acquire of it orders the loader's event before whoever reads it.
     std::atomic<unsigned> loaderPosts{0};
 };

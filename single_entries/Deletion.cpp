@@ -4,6 +4,7 @@
 #include "controls/CMyEdit.h"
 #include "platform/Prompts.h"
 #include "single_entries/MessageDeletion.h"
+#include "store/FailureWords.h"
 
 #include "ui_DlgSingle.h"
 
@@ -86,7 +87,8 @@ void CDlgSingle::OnDeleteSelected() {
             if (stopped && outcome->result == DeletionOutcome::Result::Failed)
                 outcome->result = DeletionOutcome::Result::Cancelled;
             FinishDeletion(*chosenShared, int(outcome->result), outcome->errorText);
-        });
+        },
+        FailureWords::NothingDeleted(QStringLiteral("The deletion could not be finished: %1.")));
 }
 
 void CDlgSingle::FinishDeletion(const MessageSet::Chosen& chosen, int result, const QString& errorText) {

@@ -78,7 +78,8 @@ int MessageLoader::ResolveContact(QStringView name, bool ownAccountOnly) {
     return position;
 }
 
-void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::function<void(int count)>& progress) {
+void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::function<void(int count)>& progress,
+                                 std::atomic<bool>* waiting) {
     std::vector<MessageData>& records = result.records;
     try {
         // Opening would create a missing file; a missing file is an error here.
@@ -90,6 +91,7 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
         CppSQLite3DB db;
         // A page that goes away must not wait for a lock the chat client holds.
         db.StopWhen(&stop);
+        db.ReportWaitingTo(waiting);
         db.Open(snapshot.databasePath);
         const QString sql = snapshot.useRange
                                 ? Statements::SelectMessagesBetween(snapshot.startBound, snapshot.endBound)

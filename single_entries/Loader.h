@@ -52,7 +52,9 @@ public:
     // progress(count) is called with 0, 148, 296, … as records are stored. Stops early when stop turns true.
     // Never throws: any failure, running out of memory or an exception from progress included, ends in a failed
     // result without records.
-    void LoadMessages(const std::atomic<bool>& stop, const std::function<void(int count)>& progress);
+    // *waiting (when given) is true while the load waits for a file another program holds.
+    void LoadMessages(const std::atomic<bool>& stop, const std::function<void(int count)>& progress,
+                      std::atomic<bool>* waiting = nullptr);
 
     // Position in the snapshot's contacts of the record named name, cached in the result; -1 for none.
     // ownAccountOnly limits an uncached lookup to the shown account's own contacts.

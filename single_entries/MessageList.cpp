@@ -69,6 +69,7 @@ long CDlgSingle::OnSortColumn(quintptr column, qintptr direction) {
                 return;
             }
             ShowRows();
-        });
+        },
+        QStringLiteral("The sort could not be finished: %1. The list keeps its order."));
     return 0;
 }

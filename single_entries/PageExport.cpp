@@ -96,5 +96,6 @@ void CDlgSingle::ExportChosen(MessageSet::Chosen&& chosen) {
                     PromptIcon::Warning);
                 return;
             }
-        });
+        },
+        QStringLiteral("The export could not be finished: %1. Nothing was exported."));
 }

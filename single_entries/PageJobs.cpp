@@ -3,6 +3,7 @@
 #include "controls/CListCtrlMessages.h"
 #include "controls/CMyEdit.h"
 #include "controls/ProgressWindow.h"
+#include "platform/Prompts.h"
 
 #include "ui_DlgSingle.h"
 
@@ -15,16 +16,25 @@ bool CDlgSingle::IsBusy() const {
 }
 
 bool CDlgSingle::StartJob(const QString& description, std::function<void(JobContext&)> work,
-                          std::function<void(bool stopped)> finished, JobKind kind) {
-    if (IsBusy())
+                          std::function<void(bool stopped)> finished, const QString& failedWords, JobKind kind) {
+    if (IsBusy() || stopping)
         return false;
     // Made at the first job, when the page sits in its window: its parent is that window.
     if (progress == nullptr)
         progress = new ProgressWindow(jobs, this);
     EnableControls(false, kind);
-    const bool started = jobs.Start(description, std::move(work), [this, finished, kind](bool stopped) {
+    const bool started = jobs.Start(description, std::move(work), [this, finished, failedWords, kind](bool stopped) {
         EnableControls(true, kind);
-        finished(stopped);
+        const QString failure = jobs.Failure();
+        if (failure.isEmpty()) {
+            finished(stopped);
+            return;
+        }
+        // Nothing of a failed job is taken: the list, its order and its mark stay as they were.
+        searchJobRunning = false;
+        List()->SetSortState(messages.SortColumn(), messages.SortDescending());
+        if (!stopping)
+            Ask(this, failedWords.arg(failure), QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
     });
     if (!started)
         EnableControls(true, kind);
@@ -44,6 +54,8 @@ void CDlgSingle::EnableControls(bool enable, JobKind kind) {
 
 bool CDlgSingle::StopWork(int withinMs) {
     stopping = true;
+    jobs.Refuse();
+    loads.Refuse();
     if (withinMs < 0)
         jobs.CancelAndWait();
     else if (!jobs.CancelAndWaitFor(withinMs))

@@ -2,6 +2,7 @@
 
 #include "account_history/CDlgMain.h"
 #include "controls/CListCtrlMessages.h"
+#include "controls/ProgressWindow.h"
 #include "platform/AppMessage.h"
 #include "platform/Prompts.h"
 #include "single_entries/Loader.h"
@@ -91,35 +92,43 @@ void CDlgSingle::StartLoading(LoadSnapshot snapshot) {
     messages.Clear();
     ui->previewBox->clear();
     List()->ResetSortState();
-    stopLoading.store(false);
-    loaderThread = std::thread(&CDlgSingle::LoaderThread, this, std::move(snapshot));
-}
-
-void CDlgSingle::LoaderThread(CDlgSingle* page, LoadSnapshot snapshot) {
-    // An exception leaving the thread would end the program; whatever fails becomes a failed load.
-    std::unique_ptr<LoadResult> result;
-    try {
-        snapshot.previousRecords.reset();
-        MessageLoader loader(std::move(snapshot));
-        loader.LoadMessages(page->stopLoading, [page](int count) {
-            if (!page->stopLoading.load(std::memory_order_relaxed))
-                page->PostFromLoader(WM_APP + 2, quintptr(count), 0);
+    // Made at the first load, when the page sits in its window: its parent is that window.
+    if (loadProgress == nullptr) {
+        loadProgress = new ProgressWindow(loads, this);
+        loadProgress->ShowOnlyWhileWaiting();
+    }
+    auto result = std::make_shared<LoadResult>();
+    const bool started = loads.Start(
+        QStringLiteral("Loading the messages…"),
+        [this, result, snapshot = std::move(snapshot)](JobContext& context) mutable {
+            snapshot.previousRecords.reset();
+            MessageLoader loader(std::move(snapshot));
+            loader.LoadMessages(
+                context.StopFlag(),
+                [this, &context](int count) {
+                    if (!context.Stopped())
+                        PostFromLoader(WM_APP + 2, quintptr(count), 0);
+                },
+                &context.WaitingFlag());
+            *result = std::move(loader.result);
+        },
+        [this, result](bool stopped) {
+            if (replacingLoad || stopping)
+                return;
+            if (stopped) {
+                // Cancelled while waiting for a held file: nothing of this account is shown, and the page can be
+                // left.
+                loading = false;
+                DropShownAccount();
+                return;
+            }
+            // Only memory can fail outside the loader's own handling; its records are gone by now.
+            if (!loads.Failure().isEmpty())
+                MarkOutOfMemory(*result);
+            TakeLoadResult(std::move(*result));
         });
-        result = std::make_unique<LoadResult>(std::move(loader.result));
-    } catch (...) {
-        // Only memory can run out here: the loader itself catches everything. Its records are gone by now.
-        try {
-            result = std::make_unique<LoadResult>();
-            MarkOutOfMemory(*result);
-        } catch (...) {
-        }
-    }
-    page->loadResult.store(result.release(), std::memory_order_release);
-    // The very last action of the thread.
-    try {
-        page->PostFromLoader(WM_APP + 12, 0, 0);
-    } catch (...) {
-    }
+    if (!started)
+        loading = false;
 }
 
 void CDlgSingle::PostFromLoader(int msg, quintptr wParam, qintptr lParam) {
@@ -131,35 +140,22 @@ void CDlgSingle::PostFromLoader(int msg, quintptr wParam, qintptr lParam) {
 }
 
 void CDlgSingle::StopLoader() {
-    stopLoading.store(true);
-    if (loaderThread.joinable())
-        loaderThread.join();
-    delete loadResult.exchange(nullptr, std::memory_order_acq_rel);
+    replacingLoad = true;
+    loads.CancelAndWait();
+    replacingLoad = false;
 }
 
 long CDlgSingle::OnLoadProgress(quintptr wParam, qintptr) {
-    ui->countText->setText(QString::number(qint64(wParam)));
+    // A count posted just before a load ended (or was stopped) comes after it: the count shown then stays.
+    if (loading)
+        ui->countText->setText(QString::number(qint64(wParam)));
     return 0;
 }
 
 long CDlgSingle::OnLoadDone(quintptr, qintptr lParam) {
-    if (lParam == 1) {
+    // The load's end comes through its runner; this message is the list's request to refresh the preview.
+    if (lParam == 1)
         RefreshPreview();
-        return 0;
-    }
-    std::unique_ptr<LoadResult> result(loadResult.exchange(nullptr, std::memory_order_acquire));
-    // No result from a loader that ran (a stopped one has been joined already): not even it could be allocated.
-    if (!result && (!loading || !loaderThread.joinable()))
-        return 0;
-    if (loaderThread.joinable())
-        loaderThread.join();
-    if (!result) {
-        LoadResult failed;
-        MarkOutOfMemory(failed);
-        TakeLoadResult(std::move(failed));
-        return 0;
-    }
-    TakeLoadResult(std::move(*result));
     return 0;
 }
 

@@ -92,7 +92,7 @@ void CDlgSingle::StartSearchJob(const QString& text) {
                 return;
             ShowSearchResult();
         },
-        JobKind::Search);
+        QStringLiteral("The search could not be finished: %1. The list shows what it showed before."), JobKind::Search);
     if (!started)
         searchJobRunning = false;
 }

@@ -136,6 +136,10 @@ QString CppSQLite3DB::LastErrorMessage() const {
     return handle ? QString::fromUtf16(ConnectionMessage(handle)) : QString();
 }
 
+qint64 CppSQLite3DB::LastChanges() const {
+    return handle ? qint64(sqlite3_changes64(handle)) : 0;
+}
+
 void CppSQLite3DB::RequireOpen() const {
     if (!handle)
         ThrowWrapper(u"Database not open");

@@ -49,6 +49,8 @@ public:
     bool IsOpen() const { return handle != nullptr; }
     // SQLite's text for the connection's last result, e.g. after ExecuteCommand returned a code.
     QString LastErrorMessage() const;
+    // Rows the connection's last finished insert, update or delete changed.
+    qint64 LastChanges() const;
 
 private:
     void RequireOpen() const;

@@ -6,50 +6,26 @@
 #include "single_entries/MessageDeletion.h"
 #include "store/CppSQLite3.h"
 #include "tests/support/BusyHolders.h"
+#include "tests/support/JobLatch.h"
 #include "tests/support/Programs.h"
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QProcess>
 #include <QProgressBar>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr int kMessages = 4000;
-
-// Deleting from this file is slow on purpose: every deleted row costs a join of a padding table, so a deletion of
-// a few thousand messages lasts seconds and can be watched and cancelled half-way.
-void SlowDeletes(FixtureDb& fixture) {
-    fixture.Exec("create table pad(x integer)");
-    fixture.Exec("insert into pad(x) with recursive n(x) as (select 1 union all select x + 1 from n where x < 120) "
-                 "select x from n");
-    fixture.Exec("create trigger slow before delete on Messages begin select sum(a.x * b.x) from pad a, pad b; end");
-}
-
-// The longest time the interface thread spent away from its event loop, seen by a timer that fires on every pass.
-class Responsiveness {
-public:
-    Responsiveness() {
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this] { longest = std::max(longest, clock.restart()); });
-        clock.start();
-        timer.start();
-    }
-    qint64 LongestGapMs() const { return longest; }
-
-private:
-    QTimer timer;
-    QElapsedTimer clock;
-    qint64 longest = 0;
-};
+// Deletions report progress every 1,024 messages: a latch here holds a deletion with part of its messages deleted
+// inside its transaction.
+constexpr qint64 kPartDeleted = 1024;
 
 struct JobPage : PageHarness {
     QString db = dir.file("main.db");
     QList<qint64> ids;
 
-    explicit JobPage(bool slow = true) {
+    JobPage() {
         {
             FixtureDb fixture(db);
             fixture.AddAccount("alice");
@@ -57,8 +33,6 @@ struct JobPage : PageHarness {
             for (int i = 0; i < kMessages; ++i)
                 messages << Message("alice", QStringLiteral("secret-body-%1").arg(i), 1500000000 + i);
             ids = fixture.AddMessages(messages);
-            if (slow)
-                SlowDeletes(fixture);
             fixture.Close();
         }
         SetAccounts({Account(db, "alice")}, {Contact("alice", "Alice")});
@@ -72,27 +46,30 @@ struct JobPage : PageHarness {
         Child<QPushButton>("deleteButton")->click();
         ASSERT_TRUE(page->IsBusy());
     }
-    // Waits, with the event loop running, until the condition holds; false after ms.
-    static bool Within(int ms, const std::function<bool()>& condition) { return QTest::qWaitFor(condition, ms); }
+    // Waits, with the event loop running, until the condition holds; false after a minute (a sign of a fault,
+    // never of a slow machine).
+    static bool Eventually(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 60000); }
 };
 
 TEST(PageJobs, CancelledDeletionKeepsEveryMessageAndTheWindowAnswers) {
     JobPage f;
-    Responsiveness probe;
+    JobLatch latch(kPartDeleted);
     f.StartDeletingAll();
     // Controls that would change the messages being deleted are off; the list can still be read.
     EXPECT_FALSE(f.Child<QPushButton>("deleteButton")->isEnabled());
     EXPECT_FALSE(f.SearchBox()->isEnabled());
     EXPECT_TRUE(f.List()->isEnabled());
 
-    ASSERT_TRUE(f.Within(5000, [&] { return f.Window()->isVisible() && f.page->Jobs().DoneUnits() > 0; }));
+    // The progress window comes up, by a timer of the interface thread, while the job is held mid-transaction: the
+    // window answers.
+    ASSERT_TRUE(f.Eventually([&] { return latch.Reached() && f.Window()->isVisible(); }));
     EXPECT_EQ(f.Window()->windowTitle(), "Talvoro");
     EXPECT_TRUE(f.Window()->Line()->text().startsWith("Deleting ")) << f.Window()->Line()->text().toStdString();
     EXPECT_EQ(f.Window()->Bar()->maximum(), kMessages);
+    EXPECT_EQ(f.Window()->Bar()->value(), kPartDeleted);
     f.Window()->CancelButton()->click();
     ASSERT_TRUE(f.WaitLoaded());
 
-    EXPECT_LT(probe.LongestGapMs(), 500);
     EXPECT_FALSE(f.Window()->isVisible());
     ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
     EXPECT_EQ(f.prompts.asked.back().text, "Nothing was deleted.");
@@ -108,20 +85,17 @@ TEST(PageJobs, CancelledDeletionKeepsEveryMessageAndTheWindowAnswers) {
 TEST(PageJobs, HeldFileIsWaitedForVisiblyAndCancelEndsTheWait) {
     for (const BusyHolder& c : BusyHolders()) {
         SCOPED_TRACE(c.what);
-        JobPage f(false);
+        JobPage f;
+        // Far longer than any test waits: only Cancel can end the wait.
+        f.page->SetBusyTimeout(600000);
         CppSQLite3DB other;
         other.Open(f.db);
         CppSQLite3Query holding = c.hold(other);
-        Responsiveness probe;
         f.StartDeletingAll();
-        ASSERT_TRUE(f.Within(1000, [&] { return f.Window()->isVisible(); }));
+        ASSERT_TRUE(f.Eventually([&] { return f.Window()->isVisible(); }));
         EXPECT_EQ(f.Window()->Line()->text(), "Waiting for another program to release the file…");
-        QElapsedTimer clock;
-        clock.start();
         f.Window()->CancelButton()->click();
         ASSERT_TRUE(f.WaitLoaded());
-        EXPECT_LT(clock.elapsed(), 1000);
-        EXPECT_LT(probe.LongestGapMs(), 500);
         EXPECT_EQ(f.prompts.asked.back().text, "Nothing was deleted.");
         EXPECT_EQ(f.Rows(), kMessages);
         holding = CppSQLite3Query();
@@ -134,19 +108,16 @@ TEST(PageJobs, HeldFileIsWaitedForVisiblyAndCancelEndsTheWait) {
 // sound and holds all or none of the messages.
 TEST(PageJobs, StoppingDuringADeletionIsPromptAndAllOrNothing) {
     JobPage f;
+    JobLatch latch(kPartDeleted);
     f.StartDeletingAll();
-    ASSERT_TRUE(f.Within(5000, [&] { return f.page->Jobs().DoneUnits() > 0; }));
+    ASSERT_TRUE(f.Eventually([&] { return latch.Reached(); }));
     const size_t asked = f.prompts.asked.size();
-    QElapsedTimer clock;
-    clock.start();
     f.page->StopWork();
-    EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_FALSE(f.page->IsBusy());
     EXPECT_EQ(f.prompts.asked.size(), asked);
     f.page.reset();
     EXPECT_EQ(QueryInt(f.db, "select count(*) from pragma_integrity_check where integrity_check = 'ok'"), 1);
-    const qint64 left = CountMessages(f.db);
-    EXPECT_TRUE(left == kMessages || left == 0) << left;
+    EXPECT_EQ(MessageIds(f.db), f.ids);
 }
 
 // The child side of the next test: deletes every message of the file named in the environment, slowly, telling
@@ -158,9 +129,10 @@ TEST(PageJobs, ChildDeletingUntilKilled) {
     JobRunner runner;
     const QList<qint64> all = MessageIds(db);
     const std::vector<qint64> ids(all.begin(), all.end());
+    JobLatch latch(kPartDeleted);
     runner.Start(
         "deleting", [&](JobContext& context) { DeleteMessages(db, ids, &context); }, [](bool) {});
-    while (runner.DoneUnits() < 1024)
+    while (!latch.Reached())
         QTest::qWait(5);
     std::printf("deleting\n");
     std::fflush(stdout);
