@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QLocale>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -82,11 +83,61 @@ TEST(SelectionFollows, SortByAnyColumnDeletesTheSelectedMessage) {
     }
 }
 
+// Clicks message 1, then message lastClicked with Ctrl; rearrange puts the selection back in other rows. Shift+arrow
+// and Shift+click then extend it from the message last clicked, wherever it now is, and keep the rest.
+void ExpectShiftExtends(PageHarness& f, const QList<qint64>& ids, int lastClicked,
+                        const std::function<void()>& rearrange) {
+    f.page->show();
+    CListCtrlMessages* list = f.List();
+    const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualRect(list->model()->index(row, 1)).center());
+    };
+    const auto rowOf = [&](qint64 id) {
+        for (int row = 0; row < f.Rows(); ++row)
+            if (f.page->RecordOfRow(row).id == id)
+                return row;
+        return -1;
+    };
+    click(1, {});
+    click(lastClicked, Qt::ControlModifier);
+    rearrange();
+    const int first = rowOf(ids[1]);
+    const int last = rowOf(ids[lastClicked]);
+    ASSERT_EQ(list->SelectedRows(), (std::vector<int>{first, last}));
+    ASSERT_GT(last - 2, first);
+
+    QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(list->SelectedRows(), (std::vector<int>{first, last - 1, last}));
+    click(last - 2, Qt::ShiftModifier);
+    EXPECT_EQ(list->SelectedRows(), (std::vector<int>{first, last - 2, last - 1, last}));
+    // What a button acts on is what is highlighted.
+    EXPECT_EQ(f.page->Messages().SelectedRows(), list->SelectedRows());
+}
+
+// A selection that a sort put back is the user's selection.
+TEST(SelectionFollows, ShiftExtendsASelectionASortPutBack) {
+    SmallPage f;
+    ExpectShiftExtends(f, f.ids, 6, [&f] { f.Sort(4, false); }); // by date: 3 5 1 7 0 4 2 6
+}
+
 // Above the instant-search limit: the text typed, then rows chosen in the list it still shows, then the search.
 struct LargePage : MatchPage {
     static constexpr int kCount = CDlgSingle::kInstantSearchLimit + 2;
     LargePage() : MatchPage(kCount) {}
 };
+
+// The same for a selection made while a typed search waited, put back by the search a button ran first.
+TEST(SelectionFollows, ShiftExtendsASelectionASearchPutBack) {
+    LargePage f;
+    f.TypeDelayedSearch("match"); // the odd messages
+    ExpectShiftExtends(f, f.ids, 7, [&f] {
+        f.prompts.answers.push_back(PromptAnswer::Cancel);
+        f.Child<QPushButton>("deleteButton")->click();
+        ASSERT_TRUE(f.WaitLoaded());
+        ASSERT_EQ(f.Caption(), "Found Records:");
+    });
+}
 
 // Select All pressed within the pause selects the rows that match what the box says, not the list shown before.
 TEST(SelectionFollows, PendingSearchRunsBeforeSelectAllAndDelete) {
