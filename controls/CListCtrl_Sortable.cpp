@@ -128,7 +128,7 @@ int CListCtrl_Sortable::GetNextSelected(int after) const {
     return best;
 }
 
-void CListCtrl_Sortable::SetSelectedRanges(const std::vector<std::pair<int, int>>& ranges) {
+void CListCtrl_Sortable::SetSelectedRanges(const std::vector<std::pair<int, int>>& ranges, int currentRow) {
     QItemSelectionModel* selection = selectionModel();
     const int rows = listModel->rowCount();
     const int lastColumn = listModel->columnCount() - 1;
@@ -148,6 +148,12 @@ void CListCtrl_Sortable::SetSelectedRanges(const std::vector<std::pair<int, int>
         selection->clearSelection();
         if (!wanted.isEmpty())
             selection->select(wanted, QItemSelectionModel::Select);
+        // What was just selected is still Qt's "current" selection, which the next Shift+click or Shift+arrow
+        // replaces; a selection without Current makes it part of the selection proper.
+        selection->select(QItemSelection(), QItemSelectionModel::Select);
+        selection->setCurrentIndex(currentRow >= 0 && currentRow < rows ? listModel->index(currentRow, 0)
+                                                                        : QModelIndex(),
+                                   QItemSelectionModel::NoUpdate);
     }
     viewport()->update();
 }

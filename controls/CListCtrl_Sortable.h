@@ -36,8 +36,9 @@ public:
     // Ascending, each row once.
     std::vector<int> SelectedRows() const;
     // Replaces the selection with these rows, each pair an inclusive range, ascending and apart; without telling
-    // the selection's listeners (an empty list clears the selection quietly).
-    void SetSelectedRanges(const std::vector<std::pair<int, int>>& ranges);
+    // the selection's listeners (an empty list clears the selection quietly). The rows become the selection proper,
+    // which a Shift+click or Shift+arrow then extends from currentRow (-1: no current row).
+    void SetSelectedRanges(const std::vector<std::pair<int, int>>& ranges, int currentRow = -1);
     // The row under a point of the viewport, -1 when none.
     int HitTest(const QPoint& viewportPos) const;
 

@@ -73,6 +73,7 @@ void CDlgSingle::WireMessageMap() {
     // IDOK, IDCANCEL: keyPressEvent swallows Enter and Esc.
     // The user's selection is kept by message in the set.
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CDlgSingle::OnListSelectionChanged);
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, &CDlgSingle::OnListCurrentChanged);
     list->SetMessageTarget(this);
     ui->searchBox->SetMessageTarget(this);
     auto handler = [this](long (CDlgSingle::*method)(quintptr, qintptr)) {

@@ -20,6 +20,8 @@
 class CDlgMain;
 class CListCtrlMessages;
 class QItemSelection;
+class QModelIndex;
+struct DeletionOutcome;
 struct LoadResult;
 struct LoadSnapshot;
 struct LvDispInfo;
@@ -121,6 +123,7 @@ private:
     void ShowRows();
     void ShowSelection();
     void OnListSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
+    void OnListCurrentChanged(const QModelIndex& current);
 
     // Loading.
     void StartLoading(LoadSnapshot snapshot);
@@ -128,9 +131,10 @@ private:
     void StopLoader();
     void DropShownAccount();
 
-    // Searching: a search text the delayed mode has not run yet is run now, so a button acts on the rows that
-    // match what the box says.
-    void ApplyPendingSearch();
+    // Searching: a search text the delayed mode has not run yet is run before act, so a button acts on the rows
+    // that match what the box says; a large one as a job. When that job is cancelled act never runs, and the user
+    // is told the search was cancelled, then `undone` ("Nothing was deleted.").
+    void AfterPendingSearch(const QString& undone, std::function<void()> act);
     void ShowSearchResult();
     void StartSearchJob(const QString& text);
 
@@ -147,7 +151,10 @@ private:
     static QString Count(qint64 number);
 
     // Deletion and export.
-    void FinishDeletion(const MessageSet::Chosen& chosen, int outcome, const QString& errorText);
+    void DeleteSelected();
+    // False, after telling the user which, when a chosen message has no usable id.
+    bool AllHaveIds(const MessageSet::Chosen& chosen);
+    void FinishDeletion(const MessageSet::Chosen& chosen, const DeletionOutcome& outcome, bool stopped);
     void ExportChosen(MessageSet::Chosen&& chosen);
 
     // The page's prompts, holding the delayed search while they are open.

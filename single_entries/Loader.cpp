@@ -109,8 +109,13 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
             }
             MessageData& record = records.emplace_back();
             record.body = query.ColumnString(1);
+            // Unusable until read as an integer: a column that cannot be read must not leave a deletable id.
+            record.hasId = false;
             try {
-                record.id = query.ColumnInt64(0, 0);
+                if (query.ColumnIsInteger(0)) {
+                    record.id = query.ColumnInt64(0, 0);
+                    record.hasId = true;
+                }
                 const char16_t* author = query.ColumnText(2);
                 record.timestamp = query.ColumnInt(5, 0);
                 if (author != nullptr && *author != 0) {

@@ -6,6 +6,7 @@
 #include "store/Statements.h"
 
 #include <QFileInfo>
+#include <sqlite3.h>
 
 namespace {
 
@@ -19,6 +20,7 @@ DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qi
     // Opening would create a missing file.
     if (!QFileInfo(databasePath).isFile()) {
         outcome.errorText = QStringLiteral("%1: no such file").arg(databasePath);
+        outcome.errorCode = SQLITE_CANTOPEN;
         return outcome;
     }
     const auto stopped = [context] { return context != nullptr && context->Stopped(); };
@@ -71,6 +73,7 @@ DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qi
         // A stop request shows as an interrupted statement or a given-up wait.
         outcome.result = stopped() ? DeletionOutcome::Result::Cancelled : DeletionOutcome::Result::Failed;
         outcome.errorText = e.MessageString();
+        outcome.errorCode = e.Code();
     }
     return outcome;
 }

@@ -19,6 +19,7 @@ struct DeletionOutcome {
     };
     Result result = Result::Failed;
     QString errorText; // the database's reason, for Failed
+    int errorCode = 0; // the database's result code, for Failed
 };
 
 // Runs anywhere; reports progress and waits for a held file through context (may be null).

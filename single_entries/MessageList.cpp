@@ -31,9 +31,20 @@ void CDlgSingle::OnListSelectionChanged(const QItemSelection& selected, const QI
     }
 }
 
+void CDlgSingle::OnListCurrentChanged(const QModelIndex& current) {
+    if (showingSelection)
+        return;
+    messages.SetCurrentRow(current.isValid() ? current.row() : -1);
+}
+
 void CDlgSingle::ShowSelection() {
     showingSelection = true;
-    List()->SetSelectedRanges(messages.SelectedRanges());
+    const std::vector<std::pair<int, int>> ranges = messages.SelectedRanges();
+    // The current message where it now is; hidden by a search, the first selected row takes its place.
+    int currentRow = messages.CurrentRow();
+    if (currentRow < 0 && !ranges.empty())
+        currentRow = ranges.front().first;
+    List()->SetSelectedRanges(ranges, currentRow);
     showingSelection = false;
 }
 

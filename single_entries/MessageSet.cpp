@@ -128,6 +128,7 @@ void MessageSet::ResetRows(std::vector<int>* loadOrder) {
     sortDescending = false;
     std::vector<uint8_t>(count, 0).swap(selected);
     selectedCount = 0;
+    currentPosition = -1;
 }
 
 int MessageSet::Count() const {
@@ -339,6 +340,18 @@ std::vector<std::pair<int, int>> MessageSet::SelectedRanges() const {
     return ranges;
 }
 
+void MessageSet::SetCurrentRow(int row) {
+    currentPosition = row >= 0 && row < RowCount() ? PositionOfRow(row) : -1;
+}
+
+int MessageSet::CurrentRow() const {
+    if (currentPosition < 0)
+        return -1;
+    const std::vector<int>& rows = filtered ? found : order;
+    const auto it = std::find(rows.begin(), rows.end(), currentPosition);
+    return it == rows.end() ? -1 : int(it - rows.begin());
+}
+
 MessageSet::Chosen MessageSet::ChooseRows(const std::vector<int>& rows) const {
     Chosen chosen;
     chosen.generation = generation;
@@ -396,7 +409,8 @@ int MessageSet::Remove(const Chosen& chosen, std::vector<QString>* removedTexts)
         for (size_t position = 0; position < count; ++position) {
             if (position + IdSet::kAhead < count)
                 ids.Prefetch(all[position + IdSet::kAhead].id);
-            if (ids.Contains(all[position].id))
+            // A message without a usable id was never deleted by id, whatever its stored id reads as.
+            if (all[position].hasId && ids.Contains(all[position].id))
                 mark(position);
         }
     }
@@ -404,6 +418,8 @@ int MessageSet::Remove(const Chosen& chosen, std::vector<QString>* removedTexts)
         return 0;
 
     const std::unique_ptr<int[]> newPosition = Compact(removedCount, removedTexts);
+    if (currentPosition >= 0)
+        currentPosition = newPosition[size_t(currentPosition)];
     Remap(order, newPosition.get());
     if (filtered) {
         Remap(found, newPosition.get());

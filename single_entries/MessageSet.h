@@ -109,6 +109,10 @@ public:
     // Shown rows of the selected messages, ascending, and the same as inclusive ranges (for the list's highlight).
     std::vector<int> SelectedRows() const;
     std::vector<std::pair<int, int>> SelectedRanges() const;
+    // The list's current row (the focus, where Shift selection starts), kept by message like the selection: the
+    // row it is shown in now, -1 for none or while it is not shown. A removed message leaves it unset.
+    void SetCurrentRow(int row);
+    int CurrentRow() const;
 
     // Messages that a button press works on, taken before anything can change what a row shows.
     struct Chosen {
@@ -121,7 +125,8 @@ public:
     Chosen ChooseRows(const std::vector<int>& rows) const; // rows that are not shown are left out
 
     // Removes chosen messages. With the generation of the chosen messages unchanged their positions are used;
-    // otherwise the messages are found by id, and then every record with a chosen id goes (a message deleted by id is
+    // otherwise the messages are found by id (records without a usable id never match), and then every record with
+    // a chosen id goes (a message deleted by id is
     // gone under each record that shows it). The whole list keeps its order and its sort; a search result is
     // recomputed as a search for the same text would give it (the order of the whole list, no sort); the selection
     // loses the removed messages. Returns the number of records removed; when that is 0 nothing changes, not even the
@@ -152,5 +157,6 @@ private:
     bool sortDescending = false;
     std::vector<uint8_t> selected; // by position
     int selectedCount = 0;
+    int currentPosition = -1;
     unsigned generation = 0;
 };

@@ -20,19 +20,18 @@ struct ExportOutcome {
 void CDlgSingle::OnExportSelected() {
     if (IsBusy())
         return;
-    ApplyPendingSearch();
-    MessageSet::Chosen chosen = messages.ChooseSelected();
-    if (chosen.positions.empty())
-        return;
-    ExportChosen(std::move(chosen));
+    AfterPendingSearch(QStringLiteral("Nothing was exported."), [this] {
+        MessageSet::Chosen chosen = messages.ChooseSelected();
+        if (!chosen.positions.empty())
+            ExportChosen(std::move(chosen));
+    });
 }
 
 void CDlgSingle::OnExportAll() {
     if (IsBusy())
         return;
-    ApplyPendingSearch();
     // While a search result is shown these are the found rows, in their shown order.
-    ExportChosen(messages.ChooseAll());
+    AfterPendingSearch(QStringLiteral("Nothing was exported."), [this] { ExportChosen(messages.ChooseAll()); });
 }
 
 void CDlgSingle::ExportChosen(MessageSet::Chosen&& chosen) {

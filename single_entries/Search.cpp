@@ -97,14 +97,44 @@ void CDlgSingle::StartSearchJob(const QString& text) {
         searchJobRunning = false;
 }
 
-void CDlgSingle::ApplyPendingSearch() {
+void CDlgSingle::AfterPendingSearch(const QString& undone, std::function<void()> act) {
     const QString text = ui->searchBox->text();
-    if (loading || text.isEmpty() || (messages.Filtered() && text == messages.SearchText()))
+    if (loading || text.isEmpty() || (messages.Filtered() && text == messages.SearchText())) {
+        act();
         return;
+    }
     if (searchTimerId != 0)
         killTimer(searchTimerId);
     searchTimerId = 0;
-    WaitCursor wait;
-    RunSearch(text);
-    ShowSearchResult();
+    if (messages.Count() <= kInstantSearchLimit) {
+        WaitCursor wait;
+        RunSearch(text);
+        ShowSearchResult();
+        act();
+        return;
+    }
+    // As long as the delayed search, so it may be cancelled the same way; the box waits with the buttons, as the
+    // button acts on what it says.
+    auto job = std::make_shared<MessageSet::SearchJob>(messages.PrepareSearch(text));
+    StartJob(
+        QStringLiteral("Searching %1 messages…").arg(Count(messages.Count())),
+        [job](JobContext& context) { MessageSet::Search(*job, &context.StopFlag()); },
+        [this, job, undone, act = std::move(act)](bool stopped) {
+            if (stopping)
+                return;
+            const QString caption = QStringLiteral("Talvoro");
+            if (stopped) {
+                Ask(window(), QStringLiteral("The search was cancelled. ") + undone, caption, PromptButtons::Ok,
+                    PromptIcon::Information);
+                return;
+            }
+            if (!messages.ApplySearch(std::move(*job))) {
+                Ask(window(), QStringLiteral("The list changed during the search. ") + undone, caption,
+                    PromptButtons::Ok, PromptIcon::Warning);
+                return;
+            }
+            ShowSearchResult();
+            act();
+        },
+        QStringLiteral("The search could not be finished: %1. ") + undone);
 }

@@ -104,6 +104,10 @@ qint64 CppSQLite3Query::ColumnInt64(int index, qint64 nullValue) {
     return sqlite3_column_int64(stmt, index);
 }
 
+bool CppSQLite3Query::ColumnIsInteger(int index) {
+    return ColumnType(index) == SQLITE_INTEGER;
+}
+
 void CppSQLite3Query::Finalize() {
     if (!stmt || !ownsStatement)
         return;

@@ -29,6 +29,9 @@ public:
     int ColumnInt(int index, int nullValue);
     // Message ids are 64-bit in the file; a 32-bit read would name another row.
     qint64 ColumnInt64(int index, qint64 nullValue);
+    // True when the value is stored as an integer: NULL, text, real and blob values are not, even where a read
+    // would convert them to one.
+    bool ColumnIsInteger(int index);
     int ColumnCount() const { return columnCount; }
 
     // Finalizes the statement now rather than at destruction.

@@ -285,6 +285,50 @@ TEST(MessageSet, RemoveFindsStaleChoicesById) {
     EXPECT_EQ(fresh.Record(19).id, load.records[10].id) << "the twin stays";
 }
 
+// A record without a usable id was never deleted by id: a stale choice of the id its field happens to hold (0 for a
+// NULL) takes only the record that really has that id.
+TEST(MessageSet, RemoveByIdPassesOverRecordsWithoutId) {
+    LoadResult load = MakeLoad(6, 3);
+    load.records[1].id = 0;
+    for (const int position : {3, 4}) {
+        load.records[size_t(position)].id = 0;
+        load.records[size_t(position)].hasId = false;
+    }
+    MessageSet set;
+    set.Replace(std::move(load));
+    const MessageSet::Chosen stale = set.ChooseRows({1});
+    set.SortNow(0, true);
+    EXPECT_EQ(set.Remove(stale), 1);
+    std::vector<qint64> left = ShownIds(set);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<qint64>{0, 0, 1000, 1002, 1005}));
+    int withoutId = 0;
+    for (int position = 0; position < set.Count(); ++position)
+        withoutId += set.Record(position).hasId ? 0 : 1;
+    EXPECT_EQ(withoutId, 2);
+}
+
+// The current row follows its message through sorts, searches and removals, like the selection.
+TEST(MessageSet, CurrentRowFollowsItsMessage) {
+    MessageSet set;
+    set.Replace(MakeLoad(40, 4));
+    set.SetCurrentRow(7);
+    const qint64 id = set.RecordOfRow(7).id;
+    set.SortNow(0, false);
+    ASSERT_GE(set.CurrentRow(), 0);
+    EXPECT_EQ(set.RecordOfRow(set.CurrentRow()).id, id);
+    EXPECT_EQ(set.Remove(set.ChooseRows({set.CurrentRow() == 0 ? 1 : 0})), 1);
+    EXPECT_EQ(set.RecordOfRow(set.CurrentRow()).id, id);
+    set.SearchNow(set.RecordOfRow(set.CurrentRow()).body);
+    EXPECT_EQ(set.RecordOfRow(set.CurrentRow()).id, id);
+    set.SearchNow(QStringLiteral("zzz-nowhere"));
+    EXPECT_EQ(set.CurrentRow(), -1) << "hidden";
+    set.SearchNow(QString());
+    EXPECT_EQ(set.RecordOfRow(set.CurrentRow()).id, id) << "shown again";
+    EXPECT_EQ(set.Remove(set.ChooseRows({set.CurrentRow()})), 1);
+    EXPECT_EQ(set.CurrentRow(), -1) << "removed";
+}
+
 // Every change of the records or of what a row shows advances the generation; selecting and choosing do not.
 TEST(MessageSet, GenerationAdvancesOnEveryChange) {
     const LoadResult load = MakeLoad(100, 2);

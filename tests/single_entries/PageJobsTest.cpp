@@ -73,7 +73,11 @@ TEST(PageJobs, CancelledDeletionKeepsEveryMessageAndTheWindowAnswers) {
     EXPECT_FALSE(f.Window()->isVisible());
     ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
     EXPECT_EQ(f.prompts.asked.back().text, "Nothing was deleted.");
+    EXPECT_EQ(f.prompts.asked.back().icon, PromptIcon::Information);
     EXPECT_EQ(f.Rows(), kMessages);
+    // The selection stays, for a second try.
+    EXPECT_EQ(f.page->Messages().SelectedCount(), kMessages);
+    EXPECT_EQ(f.List()->SelectedRows().size(), size_t(kMessages));
     EXPECT_EQ(MessageIds(f.db), f.ids);
     EXPECT_EQ(QueryInt(f.db, "select count(*) from pragma_integrity_check where integrity_check = 'ok'"), 1);
     EXPECT_TRUE(f.Child<QPushButton>("deleteButton")->isEnabled());

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -154,8 +155,10 @@ TEST(Deletion, ARefusedMessageKeepsEveryMessage) {
     EXPECT_EQ(f.CountText(), "10");
     ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
     const QString told = f.prompts.asked.back().text;
-    EXPECT_TRUE(told.startsWith("10 of 10")) << told.toStdString();
+    EXPECT_TRUE(told.startsWith("Nothing was deleted.\nThe database reported: ")) << told.toStdString();
     EXPECT_TRUE(told.contains("message is kept")) << told.toStdString();
+    EXPECT_EQ(f.prompts.asked.back().icon, PromptIcon::Warning);
+    EXPECT_EQ(f.page->Messages().SelectedCount(), 10);
     f.ExpectDatabase(f.ids, {});
 }
 
@@ -166,10 +169,12 @@ TEST(Deletion, UnopenableDatabaseKeepsEveryRow) {
     f.Delete(PromptAnswer::Ok);
     EXPECT_FALSE(f.page->IsBusy());
     EXPECT_EQ(f.Rows(), 10);
-    EXPECT_TRUE(f.List()->SelectedRows().empty());
+    // The user may try again once the file is back.
+    EXPECT_EQ(f.List()->SelectedRows(), (std::vector<int>{0, 1}));
     EXPECT_FALSE(QFile::exists(f.db));
     ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
-    EXPECT_TRUE(f.prompts.asked.back().text.startsWith("2 of 2"));
+    EXPECT_EQ(f.prompts.asked.back().text, "Nothing was deleted.\nThe database file cannot be opened.");
+    EXPECT_EQ(f.prompts.asked.back().icon, PromptIcon::Warning);
 }
 
 // Another program holds the file: a writer makes the transaction's start wait, a reader its commit. Either way
@@ -196,9 +201,62 @@ TEST(Deletion, BusyDatabaseFailsAfterOneWait) {
         f.ExpectDatabase(f.ids, {});
         ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
         const QString told = f.prompts.asked.back().text;
-        EXPECT_TRUE(told.startsWith("4 of 4 message(s) could not be deleted.\nSQLITE_BUSY[5]: database is locked"))
-            << told.toStdString();
+        EXPECT_EQ(told, "Nothing was deleted.\nThe database is in use by another program; close the chat client and "
+                        "try again.");
     }
+}
+
+// Cancel pressed when the commit was already done: the messages are gone, the list shows so, and the user learns
+// that the deletion happened after all.
+TEST(Deletion, CancelAfterTheCommitTellsWhatWasDeleted) {
+    DeletionPage f;
+    f.Select({1, 4, 7});
+    const QList<qint64> gone = {f.ids[1], f.ids[4], f.ids[7]};
+    f.prompts.answers.push_back(PromptAnswer::Ok);
+    f.Child<QPushButton>("deleteButton")->click();
+    ASSERT_TRUE(f.page->IsBusy());
+    // No events are handled meanwhile, so the job's end waits for the Cancel; its last progress follows the commit.
+    QElapsedTimer clock;
+    clock.start();
+    while (f.page->Jobs().DoneUnits() < 3 && clock.elapsed() < 60000)
+        std::this_thread::yield();
+    ASSERT_EQ(f.page->Jobs().DoneUnits(), 3);
+    f.page->Jobs().Cancel();
+    ASSERT_TRUE(f.WaitLoaded());
+
+    ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
+    EXPECT_EQ(f.prompts.asked.back().text, "The deletion had already finished: 3 messages were deleted.");
+    EXPECT_EQ(f.prompts.asked.back().icon, PromptIcon::Information);
+    EXPECT_EQ(f.Rows(), 7);
+    EXPECT_EQ(f.CountText(), "7");
+    QList<qint64> kept = f.ids;
+    for (qint64 id : gone)
+        kept.removeOne(id);
+    EXPECT_EQ(f.ShownIds(), kept);
+    f.ExpectDatabase(kept, BodiesOf(f, gone));
+}
+
+// The question is asked over the main window, so it stays on top of it and blocks it.
+TEST(Deletion, QuestionBelongsToTheMainWindow) {
+    struct OwnerPrompts : ScriptedPrompts {
+        std::vector<const QWidget*> owners;
+        PromptAnswer MessageBox(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
+                                PromptIcon icon) override {
+            owners.push_back(owner);
+            return ScriptedPrompts::MessageBox(owner, text, caption, buttons, icon);
+        }
+    } prompts;
+    QWidget mainWindow;
+    auto* page = new CDlgSingle(prompts, &mainWindow);
+    page->OnInitDialog();
+    LoadResult loaded;
+    loaded.records = {MessageData{"hello", 1500000000, 1, -1, -1}};
+    page->TakeLoadResult(std::move(loaded));
+    page->List()->SetAllSelected(true);
+    page->OnDeleteSelected();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].caption, "Confirm deletion");
+    EXPECT_EQ(prompts.owners[0], &mainWindow);
 }
 
 } // namespace

@@ -2,8 +2,13 @@
 // searches, a search still waiting for the pause in typing runs first, and the question says how many go.
 #include "tests/single_entries/PageHarness.h"
 
+#include "store/Dates.h"
+
+#include <QFile>
 #include <QLocale>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -78,11 +83,61 @@ TEST(SelectionFollows, SortByAnyColumnDeletesTheSelectedMessage) {
     }
 }
 
+// Clicks message 1, then message lastClicked with Ctrl; rearrange puts the selection back in other rows. Shift+arrow
+// and Shift+click then extend it from the message last clicked, wherever it now is, and keep the rest.
+void ExpectShiftExtends(PageHarness& f, const QList<qint64>& ids, int lastClicked,
+                        const std::function<void()>& rearrange) {
+    f.page->show();
+    CListCtrlMessages* list = f.List();
+    const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
+                          list->visualRect(list->model()->index(row, 1)).center());
+    };
+    const auto rowOf = [&](qint64 id) {
+        for (int row = 0; row < f.Rows(); ++row)
+            if (f.page->RecordOfRow(row).id == id)
+                return row;
+        return -1;
+    };
+    click(1, {});
+    click(lastClicked, Qt::ControlModifier);
+    rearrange();
+    const int first = rowOf(ids[1]);
+    const int last = rowOf(ids[lastClicked]);
+    ASSERT_EQ(list->SelectedRows(), (std::vector<int>{first, last}));
+    ASSERT_GT(last - 2, first);
+
+    QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(list->SelectedRows(), (std::vector<int>{first, last - 1, last}));
+    click(last - 2, Qt::ShiftModifier);
+    EXPECT_EQ(list->SelectedRows(), (std::vector<int>{first, last - 2, last - 1, last}));
+    // What a button acts on is what is highlighted.
+    EXPECT_EQ(f.page->Messages().SelectedRows(), list->SelectedRows());
+}
+
+// A selection that a sort put back is the user's selection.
+TEST(SelectionFollows, ShiftExtendsASelectionASortPutBack) {
+    SmallPage f;
+    ExpectShiftExtends(f, f.ids, 6, [&f] { f.Sort(4, false); }); // by date: 3 5 1 7 0 4 2 6
+}
+
 // Above the instant-search limit: the text typed, then rows chosen in the list it still shows, then the search.
 struct LargePage : MatchPage {
     static constexpr int kCount = CDlgSingle::kInstantSearchLimit + 2;
     LargePage() : MatchPage(kCount) {}
 };
+
+// The same for a selection made while a typed search waited, put back by the search a button ran first.
+TEST(SelectionFollows, ShiftExtendsASelectionASearchPutBack) {
+    LargePage f;
+    f.TypeDelayedSearch("match"); // the odd messages
+    ExpectShiftExtends(f, f.ids, 7, [&f] {
+        f.prompts.answers.push_back(PromptAnswer::Cancel);
+        f.Child<QPushButton>("deleteButton")->click();
+        ASSERT_TRUE(f.WaitLoaded());
+        ASSERT_EQ(f.Caption(), "Found Records:");
+    });
+}
 
 // Select All pressed within the pause selects the rows that match what the box says, not the list shown before.
 TEST(SelectionFollows, PendingSearchRunsBeforeSelectAllAndDelete) {
@@ -90,6 +145,7 @@ TEST(SelectionFollows, PendingSearchRunsBeforeSelectAllAndDelete) {
     f.TypeDelayedSearch("match");
     ASSERT_EQ(f.Rows(), LargePage::kCount);
     f.Child<QPushButton>("selectAllButton")->click();
+    ASSERT_TRUE(f.WaitLoaded());
     EXPECT_FALSE(f.page->SearchPending());
     EXPECT_EQ(f.Caption(), "Found Records:");
     EXPECT_EQ(f.Rows(), LargePage::kCount / 2);
@@ -124,24 +180,61 @@ TEST(SelectionFollows, SearchHidingASelectedMessageLeavesTheOthersSelected) {
     EXPECT_EQ(f.Rows(), LargePage::kCount / 2 - 2);
 }
 
-// A table rebuilt without its key can hold messages whose id is missing, text, or shared: deleting by id could take
-// other messages or leave the chosen one, so nothing is deleted, the user is told, and the file keeps every byte.
+// Cancel in the progress window of the search a button runs first: the button does nothing, and says so.
+TEST(SelectionFollows, CancelledPendingSearchLeavesEveryButtonUndone) {
+    LargePage f;
+    f.TypeDelayedSearch("match");
+    f.List()->selectionModel()->select(QItemSelection(f.List()->model()->index(1, 0), f.List()->model()->index(3, 4)),
+                                       QItemSelectionModel::ClearAndSelect);
+    const struct {
+        const char* button;
+        const char* told;
+    } cases[] = {
+        {"deleteButton", "The search was cancelled. Nothing was deleted."},
+        {"exportSelectedButton", "The search was cancelled. Nothing was exported."},
+        {"exportAllButton", "The search was cancelled. Nothing was exported."},
+        {"selectAllButton", "The search was cancelled. Nothing was selected."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        const size_t asked = f.prompts.asked.size();
+        f.Child<QPushButton>(c.button)->click();
+        ASSERT_TRUE(f.page->IsBusy());
+        EXPECT_FALSE(f.SearchBox()->isEnabled());
+        f.page->Jobs().Cancel();
+        ASSERT_TRUE(f.WaitLoaded());
+        // Only the words: no question, no file dialog.
+        ASSERT_EQ(f.prompts.asked.size(), asked + 1);
+        EXPECT_EQ(f.prompts.asked.back().kind, ScriptedPrompts::Kind::Message);
+        EXPECT_EQ(f.prompts.asked.back().text, c.told);
+        EXPECT_EQ(f.prompts.asked.back().icon, PromptIcon::Information);
+        EXPECT_EQ(f.Rows(), LargePage::kCount);
+        EXPECT_EQ(f.SelectAllCaption(), "Select All");
+        EXPECT_EQ(f.page->Messages().SelectedCount(), 3);
+    }
+    EXPECT_EQ(MessageIds(f.db), f.ids);
+}
+
+// A table rebuilt without its key can hold messages whose id is missing, not an integer, or shared. A delete by
+// such an id would take another message (NULL read as 0, 12.5 as 12) or leave the chosen one: nothing is deleted,
+// the user is told which messages, and the file keeps every byte.
 TEST(SelectionFollows, MessagesWithoutAUniqueIdAreNotDeleted) {
     PageHarness f;
     const QString db = f.dir.file("main.db");
     {
         FixtureDb fixture(db, sample::MessagesKey::None);
         fixture.AddAccount("alice");
-        FixtureMessage unique = Message("alice", "unique", 1500000001);
-        unique.id = 7;
-        FixtureMessage twinA = Message("alice", "twin a", 1500000002);
-        twinA.id = 8;
-        FixtureMessage twinB = Message("alice", "twin b", 1500000003);
-        twinB.id = 8;
-        FixtureMessage missing = Message("alice", "missing id", 1500000004);
-        FixtureMessage text = Message("alice", "text id", 1500000005);
-        text.idText = "x9";
-        fixture.AddMessages({unique, twinA, twinB, missing, text});
+        const auto message = [](const char* body, qint64 time, std::optional<qint64> id, const char* idText) {
+            FixtureMessage m = Message("alice", body, time, "bob");
+            m.id = id;
+            if (idText != nullptr)
+                m.idText = idText;
+            return m;
+        };
+        fixture.AddMessages({message("zero", 1500000001, {}, "0"), message("twelve", 1500000002, 12, nullptr),
+                             message("twin a", 1500000003, 8, nullptr), message("twin b", 1500000004, 8, nullptr),
+                             message("missing id", 1500000005, {}, nullptr), message("real id", 1500000006, {}, "12.5"),
+                             message("text id", 1500000007, {}, "x9"), message("blank id", 1500000008, {}, "")});
         fixture.Close();
     }
     const auto bytes = [&db] {
@@ -149,19 +242,55 @@ TEST(SelectionFollows, MessagesWithoutAUniqueIdAreNotDeleted) {
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const QByteArray before = bytes();
-    f.SetAccounts({Account(db, "alice")}, {Contact("alice", "Alice")});
+    f.SetAccounts({Account(db, "alice")}, {Contact("alice", "Alice"), Contact("bob", "Bob")});
     f.Show();
-    ASSERT_EQ(f.Rows(), 5);
-    for (const std::vector<int>& rows : {std::vector<int>{0, 1}, std::vector<int>{3}, std::vector<int>{4}}) {
-        f.SelectRows(rows);
+    ASSERT_EQ(f.Rows(), 8);
+    const auto described = [](qint64 time) { return FormatMessageDate(qint32(time)) + ", from Alice to Bob"; };
+    const struct {
+        std::vector<int> rows;
+        QString told;
+    } cases[] = {
+        {{2, 3},
+         "Nothing was deleted.\nThis file has messages without a unique id, so messages cannot be deleted "
+         "one by one safely."},
+        {{4},
+         "Nothing was deleted.\nThis message has no usable id in the database, so it cannot be deleted safely:\n" +
+             described(1500000005)},
+        {{0, 5, 1},
+         "Nothing was deleted.\nThis message has no usable id in the database, so it cannot be deleted safely:\n" +
+             described(1500000006)},
+        {{1, 4, 6},
+         "Nothing was deleted.\n2 of the selected messages have no usable id in the database, so they cannot be "
+         "deleted safely:\n" +
+             described(1500000005) + "\n" + described(1500000007)},
+        {{4, 5, 6, 7},
+         "Nothing was deleted.\n4 of the selected messages have no usable id in the database, so they cannot be "
+         "deleted safely. The first 3:\n" +
+             described(1500000005) + "\n" + described(1500000006) + "\n" + described(1500000007)},
+    };
+    for (const auto& c : cases) {
+        f.SelectRows(c.rows);
+        const size_t asked = f.prompts.asked.size();
         f.prompts.answers.push_back(PromptAnswer::Ok);
         f.Child<QPushButton>("deleteButton")->click();
         f.WaitLoaded();
-        EXPECT_TRUE(f.prompts.asked.back().text.contains("without a unique id"))
-            << f.prompts.asked.back().text.toStdString();
-        EXPECT_EQ(f.Rows(), 5);
+        f.prompts.answers.clear();
+        ASSERT_GT(f.prompts.asked.size(), asked);
+        EXPECT_EQ(f.prompts.asked.back().text, c.told);
+        EXPECT_EQ(f.prompts.asked.back().icon, PromptIcon::Warning);
+        EXPECT_EQ(f.Rows(), 8);
+        EXPECT_EQ(f.page->Messages().SelectedCount(), int(c.rows.size()));
         EXPECT_EQ(bytes(), before);
     }
+    // The message whose id is 0 is not taken for one without an id, nor one without an id for it.
+    f.SelectRows({0});
+    f.prompts.answers.push_back(PromptAnswer::Ok);
+    f.Child<QPushButton>("deleteButton")->click();
+    f.WaitLoaded();
+    EXPECT_EQ(CountMessages(db), 7);
+    EXPECT_FALSE(MessageBodies(db).contains("zero"));
+    EXPECT_EQ(f.ColumnTexts(0),
+              QStringList({"twelve", "twin a", "twin b", "missing id", "real id", "text id", "blank id"}));
 }
 
 TEST(SelectionFollows, ExportToAnExtensionNotWrittenTellsAndWritesNothing) {
