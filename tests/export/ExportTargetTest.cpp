@@ -79,16 +79,17 @@ void RunCases(const std::vector<TargetCase>& cases) {
         }
         QFile::setPermissions(dir.path(), kFolderReadOnly | QFile::WriteOwner | QFile::WriteUser);
 
+        const QDir folder = QFileInfo(path).dir();
         QStringList expectedNames;
         for (const auto& [name, bytes] : c.after)
             expectedNames << name;
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expectedNames);
+        EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), expectedNames);
         for (const auto& [name, bytes] : c.after) {
-            EXPECT_EQ(FileBytes(dir.file(name)), bytes) << name.toStdString();
-            EXPECT_EQ(QFileInfo(dir.file(name)).isSymLink(), name.startsWith("link")) << name.toStdString();
+            EXPECT_EQ(FileBytes(folder.filePath(name)), bytes) << name.toStdString();
+            EXPECT_EQ(QFileInfo(folder.filePath(name)).isSymLink(), name.startsWith("link")) << name.toStdString();
         }
         if (c.outPermissions) {
-            EXPECT_EQ(QFile::permissions(dir.file("out.txt")) & ~kUserBits, c.outPermissions & ~kUserBits);
+            EXPECT_EQ(QFile::permissions(folder.filePath("out.txt")) & ~kUserBits, c.outPermissions & ~kUserBits);
         }
     }
 }
@@ -133,6 +134,16 @@ TEST(ExportTarget, EachKindOfTargetEndsAsExpectedWithNothingLeftBeside) {
          ExportResult::Failed,
          {{"out.txt", kOld}}},
         {"exception from a row, no file before", Fresh, Ending::Throws, ExportResult::Failed, {}},
+        {"folder deeper than 260 characters",
+         [](const QString& dir) {
+             const QString deep = dir + QString("/" + QString(60, 'd')).repeated(5);
+             QDir().mkpath(deep);
+             Put(Fresh(deep), kOld);
+             return Fresh(deep);
+         },
+         Ending::Complete,
+         ExportResult::Written,
+         {{"out.txt", kNew}}},
 #ifndef _WIN32 // QFile::link makes a shortcut there, not a link
         {"symbolic link",
          [](const QString& dir) {
