@@ -4,27 +4,11 @@
 #include "export/TextFileWrite.h"
 #include "platform/ReplaceFile.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 namespace {
 
 constexpr int kProgressEvery = 512;
-
-// A name for the new file beside target that nothing uses yet.
-QString FreshNameBeside(const QString& target) {
-    const QFileInfo info(target);
-    for (;;) {
-        const QString name = QStringLiteral(".%1.%2.part")
-                                 .arg(info.fileName())
-                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        const QString path = info.dir().filePath(name);
-        if (!QFileInfo::exists(path))
-            return path;
-    }
-}
 
 // Writes every row to out; false when stopped.
 bool WriteRows(CTextFileWrite& out, ExportFormat format, int count,
@@ -57,11 +41,12 @@ ExportFormat ExportFormatOf(const QString& path) {
     if (dot < 0)
         return ExportFormat::None;
     const QStringView extension = QStringView(name).mid(dot + 1);
-    if (extension == u"txt")
+    const auto is = [&](QStringView known) { return extension.compare(known, Qt::CaseInsensitive) == 0; };
+    if (is(u"txt"))
         return ExportFormat::Text;
-    if (extension == u"csv")
+    if (is(u"csv"))
         return ExportFormat::Csv;
-    if (extension == u"html")
+    if (is(u"html") || is(u"htm"))
         return ExportFormat::Html;
     return ExportFormat::None;
 }
@@ -73,49 +58,42 @@ ExportResult WriteExport(const QString& path, ExportFormat format, int count,
     QString& error = errorText ? *errorText : ignored;
     error.clear();
     if (format == ExportFormat::None) {
-        error = QStringLiteral("The file name has no export extension (txt, csv or html).");
+        error = QStringLiteral("The file name has no export extension (txt, csv, html or htm).");
         return ExportResult::NoFormat;
     }
-    const QFileInfo target(path);
-    // A device or pipe cannot be replaced by a file: it is written as it is.
-    const bool direct = target.exists() && !target.isFile();
-    const QString written = direct ? path : FreshNameBeside(path);
-    const auto discard = [&] {
-        if (!direct)
-            QFile::remove(written);
-    };
-    {
-        CTextFileWrite out(written, CTextFileWrite::modeCreate | CTextFileWrite::modeWrite,
-                           CTextFileBase::EncodingUtf8);
-        if (!out.IsOpen()) {
-            error = out.OpenError();
-            return ExportResult::NotOpened;
-        }
-        try {
-            const bool complete = WriteRows(out, format, count, rowAt, watch);
-            out.Close();
-            if (!complete) {
-                discard();
-                return ExportResult::Cancelled;
-            }
-        } catch (const TextFileError& e) {
-            try {
-                out.Close();
-            } catch (const TextFileError&) {
-                // Already failing; the first reason is the one to report.
-            }
-            error = e.Reason();
-            discard();
-            return ExportResult::Failed;
-        }
+    // Removes its new file on every way out but a commit, an exception from rowAt included.
+    FileReplacement target(path);
+    switch (target.Open()) {
+    case FileReplacement::Opened::Yes:
+        break;
+    case FileReplacement::Opened::ReadOnly:
+        error = target.ErrorString();
+        return ExportResult::ReadOnly;
+    case FileReplacement::Opened::Failed:
+        error = target.ErrorString();
+        return ExportResult::NotOpened;
     }
-    if (direct)
-        return ExportResult::Written;
-    // The replaced file keeps who may read it.
-    if (target.exists())
-        QFile::setPermissions(written, QFile::permissions(path));
-    if (!ReplaceFileWith(written, path, &error)) {
-        discard();
+    // What a stop or failure leaves when there was no new file to throw away.
+    const QString partly =
+        QStringLiteral("Its folder takes no new file, so it was written in place and holds only part of the messages.");
+    try {
+        CTextFileWrite out(target.Device(), CTextFileBase::EncodingUtf8);
+        const bool complete = WriteRows(out, format, count, rowAt, watch);
+        out.Close();
+        if (!complete) {
+            if (target.InPlace())
+                error = partly;
+            return ExportResult::Cancelled;
+        }
+    } catch (const TextFileError& e) {
+        // The writer let go of the device on its way out; the first reason is the one to report.
+        error = e.Reason();
+        if (target.InPlace())
+            error += QLatin1Char('\n') + partly;
+        return ExportResult::Failed;
+    }
+    if (!target.Commit()) {
+        error = target.ErrorString();
         return ExportResult::Failed;
     }
     return ExportResult::Written;

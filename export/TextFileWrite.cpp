@@ -15,19 +15,19 @@ CTextFileBase::~CTextFileBase() {
 }
 
 bool CTextFileBase::IsOpen() const {
-    return file && file->isOpen();
+    return device && device->isOpen();
 }
 
 void CTextFileBase::Close() {
-    if (!ownsFile || !file)
-        return;
-    file->close();
-    file.reset();
+    device = nullptr;
+    if (ownedFile) {
+        ownedFile->close();
+        ownedFile.reset();
+    }
 }
 
 CTextFileWrite::CTextFileWrite(const QString& path, unsigned openFlags, TextEncoding textEncoding) {
-    file = std::make_unique<QFile>(path);
-    ownsFile = true;
+    auto file = std::make_unique<QFile>(path);
     bufferPos = -1;
     encoding = textEncoding;
 
@@ -48,13 +48,24 @@ CTextFileWrite::CTextFileWrite(const QString& path, unsigned openFlags, TextEnco
     const bool writable = (mode & QIODevice::WriteOnly) != 0;
     if (!writable || !file->open(mode)) {
         openError = writable ? file->errorString() : QStringLiteral("not opened for writing");
-        file.reset();
         return;
     }
-    if (!keepContents || file->size() == 0)
+    ownedFile = std::move(file);
+    device = ownedFile.get();
+    if (!keepContents || ownedFile->size() == 0)
         WriteByteOrderMark();
-    if (!file->isSequential())
-        file->seek(file->size());
+    if (!ownedFile->isSequential())
+        ownedFile->seek(ownedFile->size());
+}
+
+CTextFileWrite::CTextFileWrite(QIODevice& target, TextEncoding textEncoding) {
+    encoding = textEncoding;
+    if (!target.isWritable()) {
+        openError = QStringLiteral("not opened for writing");
+        return;
+    }
+    device = &target;
+    WriteByteOrderMark();
 }
 
 CTextFileWrite::~CTextFileWrite() {
@@ -87,7 +98,7 @@ CTextFileWrite& CTextFileWrite::Write(const char16_t* text) {
 }
 
 CTextFileWrite& CTextFileWrite::Write(QStringView text) {
-    if (text.isEmpty() || !file) // the file object exists only while the file is open
+    if (text.isEmpty() || !device) // the device is held only while the file is open
         return *this;
     switch (encoding) {
     case EncodingUtf8:
@@ -106,7 +117,7 @@ CTextFileWrite& CTextFileWrite::Write(QStringView text) {
 }
 
 void CTextFileWrite::WriteNewLine() {
-    if (!file)
+    if (!device)
         return;
     PutUnit(u'\r');
     PutUnit(u'\n');
@@ -175,12 +186,12 @@ void CTextFileWrite::PutAnsi(QStringView text) {
 }
 
 void CTextFileWrite::Flush() {
-    if (bufferPos < 0 || !file)
+    if (bufferPos < 0 || !device)
         return;
     const qint64 size = bufferPos + 1;
     bufferPos = -1; // a block the file refused is lost either way
-    if (file->write(buffer, size) != size)
-        throw TextFileError(file->errorString());
+    if (device->write(buffer, size) != size)
+        throw TextFileError(device->errorString());
 }
 
 void CTextFileWrite::WriteByteOrderMark() {

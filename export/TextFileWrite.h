@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 class QFile;
+class QIODevice;
 
 // A write to the file failed while the buffer was flushed; what() carries the system's reason.
 class TextFileError : public std::runtime_error {
@@ -35,8 +36,8 @@ public:
 
 protected:
     TextEncoding encoding = EncodingAnsi;
-    std::unique_ptr<QFile> file;
-    bool ownsFile = false;
+    QIODevice* device = nullptr;      // what is written to; null once closed
+    std::unique_ptr<QFile> ownedFile; // set when the writer opened the file itself
     char buffer[kBufferSize];
     int bufferPos = -1;    // index of the last byte held, -1 when empty
     unsigned codePage = 0; // 0: the system's default ANSI code page
@@ -51,6 +52,9 @@ public:
 
     // Never throws for a file that cannot be opened: the writer stays closed and IsOpen() tells.
     CTextFileWrite(const QString& path, unsigned openFlags, TextEncoding encoding);
+    // Writes into a device its caller opened for writing (unbuffered, so a failure surfaces at the flush that caused
+    // it), starting with the mark. Close writes out the buffer and lets go of the device without closing it.
+    CTextFileWrite(QIODevice& target, TextEncoding encoding);
     ~CTextFileWrite() override;
 
     // Each may flush a full buffer and then throws TextFileError when the file refuses the bytes.
@@ -59,7 +63,8 @@ public:
     CTextFileWrite& Write(QStringView text);
     void WriteNewLine();
 
-    // Writes out the buffer and closes the file; the file is closed even when that last write throws.
+    // Writes out the buffer and closes the file (or lets go of the device); that happens even when the last write
+    // throws.
     void Close() override;
 
     // The reason the file could not be opened, empty when it is open.

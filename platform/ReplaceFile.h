@@ -1,7 +1,51 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
-// Puts source in target's place in one step: target, when it exists, is replaced whole or, on failure, left as it
-// was. Both must be in the same folder. errorText (may be null) gets the system's reason on failure.
-bool ReplaceFileWith(const QString& source, const QString& target, QString* errorText);
+class QFileDevice;
+class QIODevice;
+
+// True when path names an existing file marked read-only: no one may write it (the Windows read-only attribute reads
+// as that too), or this user may not. The mark counts even for a user who could write anyway, such as root: it says
+// the file is to be kept.
+bool IsReadOnlyFile(const QString& path);
+
+// A file written whole beside its target and then put in the target's place in one step, flushed to disk first: a
+// reader never meets a partial file, and a failure, a stop or an exception leaves an existing target as it was and
+// no new file behind. A symbolic link stays a link: the file it names is replaced. Written in place instead, with
+// none of that protection: a device or pipe, and a writable file whose folder takes no new file.
+class FileReplacement {
+public:
+    enum class Opened { Yes, ReadOnly, Failed };
+
+    explicit FileReplacement(const QString& target);
+    // Without a successful Commit the new file is removed.
+    ~FileReplacement();
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+
+    // ReadOnly: the target is a read-only file (IsReadOnlyFile), and nothing was touched.
+    Opened Open();
+    // Where the content goes, opened unbuffered; only after Open said Yes.
+    QIODevice& Device();
+    // The target is a file being written directly: a stop or failure leaves it partly written.
+    bool InPlace() const { return inPlace; }
+    // Puts the written file in the target's place; false when that failed, the target then as it was.
+    bool Commit();
+    // The system's reason after Open or Commit failed.
+    QString ErrorString() const { return errorText; }
+
+private:
+    bool OpenReplacement();
+    bool CommitReplacement();
+
+    QString target; // symbolic links followed
+    std::unique_ptr<QFileDevice> file;
+    bool inPlace = false;
+    bool plainFile = false; // a QFile on the target itself, closed on commit
+    QString errorText;
+#ifdef _WIN32
+    QString temporary; // the new file beside the target, until it takes the target's place
+#endif
+};

@@ -4,6 +4,7 @@
 #include "platform/Prompts.h"
 #include "store/Dates.h"
 
+#include <QFileInfo>
 #include <memory>
 
 namespace {
@@ -76,7 +77,7 @@ void CDlgSingle::ExportChosen(MessageSet::Chosen&& chosen) {
                 },
                 &outcome->errorText, watch);
         },
-        [this, outcome](bool) {
+        [this, outcome, fileName = QFileInfo(path).fileName()](bool) {
             if (stopping)
                 return;
             switch (outcome->result) {
@@ -84,8 +85,13 @@ void CDlgSingle::ExportChosen(MessageSet::Chosen&& chosen) {
             case ExportResult::NoFormat:
                 return;
             case ExportResult::Cancelled:
-                Ask(this, QStringLiteral("Nothing was exported."), kTalvoro, PromptButtons::Ok,
-                    PromptIcon::Information);
+                // A file written in place cannot be put back; the user is told what it holds now.
+                Ask(this, outcome->errorText.isEmpty() ? QStringLiteral("Nothing was exported.") : outcome->errorText,
+                    kTalvoro, PromptButtons::Ok, PromptIcon::Information);
+                return;
+            case ExportResult::ReadOnly:
+                Ask(this, QStringLiteral("%1 is read-only. Nothing was exported.").arg(fileName), kTalvoro,
+                    PromptButtons::Ok, PromptIcon::Warning);
                 return;
             case ExportResult::NotOpened:
             case ExportResult::Failed:

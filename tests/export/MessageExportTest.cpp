@@ -35,13 +35,15 @@ std::string Exported(const QString& extension, const std::vector<ExportRow>& row
     return FileBytes(path);
 }
 
-TEST(MessageExport, FormatIsChosenByTheExactExtension) {
+TEST(MessageExport, FormatIsChosenByTheExtensionInAnyCase) {
     const std::pair<const char*, ExportFormat> cases[] = {
-        {"/tmp/a.txt", ExportFormat::Text},      {"/tmp/a.csv", ExportFormat::Csv},
-        {"/tmp/a.html", ExportFormat::Html},     {"/tmp/a.csv.txt", ExportFormat::Text},
-        {"/tmp/export.TXT", ExportFormat::None}, {"/tmp/export.htm", ExportFormat::None},
-        {"/tmp/a.Html", ExportFormat::None},     {"/tmp/txt", ExportFormat::None},
-        {"/tmp/a.txt/b", ExportFormat::None},    {"/tmp/a.txt.", ExportFormat::None},
+        {"/tmp/a.txt", ExportFormat::Text},     {"/tmp/a.csv", ExportFormat::Csv},
+        {"/tmp/a.html", ExportFormat::Html},    {"/tmp/a.htm", ExportFormat::Html},
+        {"/tmp/a.csv.txt", ExportFormat::Text}, {"/tmp/export.TXT", ExportFormat::Text},
+        {"/tmp/Report.CSV", ExportFormat::Csv}, {"/tmp/a.Html", ExportFormat::Html},
+        {"/tmp/a.HTM", ExportFormat::Html},     {"/tmp/txt", ExportFormat::None},
+        {"/tmp/a.txt/b", ExportFormat::None},   {"/tmp/a.txt.", ExportFormat::None},
+        {"/tmp/a.tx", ExportFormat::None},      {"/tmp/a.xhtml", ExportFormat::None},
     };
     for (const auto& [path, format] : cases)
         EXPECT_EQ(ExportFormatOf(path), format) << path;
@@ -121,7 +123,7 @@ TEST(MessageExport, PlainFieldsAreQuotedOrEscapedWhereTheyWouldBreakTheFormat) {
 TEST(MessageExport, NoFileForAnUnknownExtensionOrAnUnopenablePath) {
     TempDir dir;
     const auto neverCalled = [](int, ExportRow&) { ADD_FAILURE() << "a row was asked for"; };
-    for (const char* name : {"Export.TXT", "export.htm", "noextension"}) {
+    for (const char* name : {"export.xml", "export.txt.bak", "noextension"}) {
         const QString path = dir.file(name);
         QString error;
         EXPECT_EQ(WriteExport(path, ExportFormatOf(path), 1, neverCalled, &error), ExportResult::NoFormat) << name;

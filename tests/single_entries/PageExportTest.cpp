@@ -51,7 +51,7 @@ TEST(PageExport, EmptyListAndRejectedNames) {
 
     // Any other extension writes nothing, and says so: silence would read as a finished export.
     f.Fill();
-    for (const char* name : {"export.TXT", "export.htm"}) {
+    for (const char* name : {"export.xml", "export.txt.bak"}) {
         f.ExportAll(f.dir.file(name));
         EXPECT_FALSE(QFile::exists(f.dir.file(name))) << name;
         EXPECT_EQ(f.prompts.asked.back().text, "Talvoro writes .txt, .csv and .html files. Nothing was exported.");
@@ -84,6 +84,50 @@ TEST(PageExport, SortedSearchResultReplacesAnExistingFile) {
     EXPECT_EQ(Read(csv), kBom + QByteArray("Date,Account,DisplayName,Message\r\n") +
                              (FormatMessageDate(1500000200) + ",,,\"zulu\"\r\n").toUtf8() +
                              (FormatMessageDate(1500000300) + ",alice,Alice A,\"zebra\"\r\n").toUtf8());
+}
+
+// What the user chose, what the page says, and what the file holds afterwards.
+TEST(PageExport, TargetCases) {
+    const QByteArray old("old content");
+    const QByteArray text = kBom + (FormatMessageDate(1500000100) + " - alpha\r\n").toUtf8();
+    const struct Case {
+        const char* name;
+        bool readOnly;
+        QString message; // empty: none
+        QByteArray after;
+    } cases[] = {
+        {"Report.CSV", false, "",
+         kBom + "Date,Account,DisplayName,Message\r\n" + (FormatMessageDate(1500000100) + ",,,\"alpha\"\r\n").toUtf8()},
+        {"Notes.Txt", false, "", text},
+        {"page.htm", false, "", QByteArray()}, // HTML; its bytes are the export tests' business
+        {"kept.txt", true, "kept.txt is read-only. Nothing was exported.", old},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ExportPage f;
+        f.PageHarness::Fill({MessageData{"alpha", 1500000100, 2, 0, -1}});
+        const QString path = f.dir.file(c.name);
+        if (c.readOnly) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+            file.close();
+            file.setPermissions(QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
+        }
+        f.ExportAll(path);
+        const int messages = f.MessagesWithCaption("Talvoro");
+        EXPECT_EQ(messages, c.message.isEmpty() ? 0 : 1);
+        if (messages > 0) {
+            EXPECT_EQ(f.prompts.asked.back().text, c.message);
+        }
+        if (c.after.isEmpty()) {
+            EXPECT_TRUE(Read(path).startsWith(kBom + "<html>"));
+        } else {
+            EXPECT_EQ(Read(path), c.after);
+        }
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{c.name});
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 TEST(PageExport, FailedWriteIsReported) {

@@ -295,7 +295,7 @@ TEST(SelectionFollows, MessagesWithoutAUniqueIdAreNotDeleted) {
 
 TEST(SelectionFollows, ExportToAnExtensionNotWrittenTellsAndWritesNothing) {
     SmallPage f;
-    for (const char* name : {"notes.TXT", "a.htm"}) {
+    for (const char* name : {"notes.text", "a.xml"}) {
         const QString path = f.dir.file(name);
         f.prompts.paths.push_back(path);
         f.Child<QPushButton>("exportAllButton")->click();
