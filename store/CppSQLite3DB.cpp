@@ -24,7 +24,7 @@ void CppSQLite3DB::Open(const QString& path) {
     Close();
 #ifdef _WIN32
     // A main.db deep in a backup folder: the prefixed path passes MAX_PATH, and this file system layer takes names up
-    // to 32767 characters where the default one stops at 260.
+    // to 32767 characters where the default one stops at 1,040 bytes.
     const char* const vfs = "win32-longpath";
 #else
     const char* const vfs = nullptr;
