@@ -2,18 +2,18 @@
 
 #ifdef _WIN32
 
-#include <shlobj.h>
 #include <windows.h>
 
+#include <knownfolders.h> // needs windows.h first
+#include <shlobj.h>
+
 QString ChatClientDataFolder() {
-    PIDLIST_ABSOLUTE folder = nullptr;
-    if (FAILED(SHGetFolderLocation(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, &folder)) || !folder)
-        return QString();
-    wchar_t path[MAX_PATH];
+    // The shell gives the folder at any length (a redirected one may pass MAX_PATH); it is freed by the caller.
+    PWSTR path = nullptr;
     QString result;
-    if (SHGetPathFromIDListW(folder, path))
+    if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_CREATE, nullptr, &path)) && path)
         result = QString::fromWCharArray(path) + QStringLiteral("\\Skype");
-    CoTaskMemFree(folder);
+    CoTaskMemFree(path);
     return result;
 }
 

@@ -81,9 +81,15 @@ bool LocalTimeAt(qint64 seconds, std::tm& local) {
     TIME_ZONE_INFORMATION rules{};
     SYSTEMTIME time{};
     qint64 localSeconds = 0;
-    // The rules of the moment's year in UTC, as the system's own conversion takes them.
+    // The rules of the local year, as MomentOfLocalTime takes them: near New Year the UTC year is the other one, and
+    // in a year whose rules changed that can be an hour off. The UTC year's rules give the local year first.
     if (!ToSystemTime(seconds, utc) || !Zone().ForYear(utc.wYear, rules) ||
-        !SystemTimeToTzSpecificLocalTime(&rules, &utc, &time) || !ToSeconds(time, localSeconds))
+        !SystemTimeToTzSpecificLocalTime(&rules, &utc, &time))
+        return false;
+    if (time.wYear != utc.wYear &&
+        (!Zone().ForYear(time.wYear, rules) || !SystemTimeToTzSpecificLocalTime(&rules, &utc, &time)))
+        return false;
+    if (!ToSeconds(time, localSeconds))
         return false;
     const QDate date(time.wYear, time.wMonth, time.wDay);
     local = std::tm{};

@@ -2,23 +2,29 @@
 
 #ifdef _WIN32
 
+#include <algorithm>
 #include <windows.h>
 
 #include <psapi.h> // needs windows.h first
 
-std::vector<qint64> ListProcessIds(bool* ok) {
-    DWORD ids[1024];
+std::vector<qint64> ListProcessIds(bool* ok, size_t initialRoom) {
+    // The system cuts the list to the buffer without saying so: a full buffer may have been too small.
+    std::vector<DWORD> ids(std::max<size_t>(initialRoom, 1));
     DWORD bytes = 0;
-    const bool listed = EnumProcesses(ids, sizeof(ids), &bytes) != 0;
+    bool listed = false;
+    for (;;) {
+        const DWORD room = DWORD(ids.size() * sizeof(DWORD));
+        listed = EnumProcesses(ids.data(), room, &bytes) != 0;
+        if (!listed || bytes < room || ids.size() >= (size_t(1) << 24))
+            break;
+        ids.resize(ids.size() * 2);
+    }
     if (ok)
         *ok = listed;
     std::vector<qint64> result;
     if (!listed)
         return result;
-    const DWORD count = bytes / sizeof(DWORD);
-    result.reserve(count);
-    for (DWORD i = 0; i < count; ++i)
-        result.push_back(ids[i]);
+    result.assign(ids.begin(), ids.begin() + bytes / sizeof(DWORD));
     return result;
 }
 
@@ -116,7 +122,7 @@ bool IsWineLoader(const QString& name) {
 
 } // namespace
 
-std::vector<qint64> ListProcessIds(bool* ok) {
+std::vector<qint64> ListProcessIds(bool* ok, size_t) {
     std::vector<qint64> result;
     DIR* proc = ::opendir("/proc");
     if (ok)

@@ -1,5 +1,6 @@
 #include "store/CppSQLite3DB.h"
 
+#include "platform/LongPath.h"
 #include "store/SqliteErrors.h"
 
 #include <sqlite3.h>
@@ -21,7 +22,19 @@ CppSQLite3DB::~CppSQLite3DB() {
 void CppSQLite3DB::Open(const QString& path) {
     // A second Open must not leak the first connection.
     Close();
-    const int rc = sqlite3_open16(Utf16(path), &handle);
+#ifdef _WIN32
+    // A main.db deep in a backup folder: the prefixed path passes MAX_PATH, and this file system layer takes names up
+    // to 32767 characters where the default one stops at 1,040 bytes.
+    const char* const vfs = "win32-longpath";
+#else
+    const char* const vfs = nullptr;
+#endif
+    int rc =
+        sqlite3_open_v2(LongPath(path).toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
+    // A file created here holds UTF-16 text, as with sqlite3_open16; an existing file keeps its own encoding. Setting
+    // it reads nothing from the file.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(handle, "pragma encoding = 'UTF-16'", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
         ThrowResult(rc, handle);
     busySpent = {};

@@ -5,8 +5,9 @@
 ;   PUBLISHER  the licence's copyright holder; COPYRIGHT the licence's copyright line
 ;   FILES      an include listing the staged files: macros InstallFiles and RemoveFiles
 ;   ICON       the program's .ico; LICENSE the licence text with Windows line ends; OUTFILE the setup.exe
-!ifndef VERSION | VERSION4 | PUBLISHER | COPYRIGHT | FILES | ICON | LICENSE | OUTFILE
-  !error "pass VERSION, VERSION4, PUBLISHER, COPYRIGHT, FILES, ICON, LICENSE and OUTFILE with -D"
+;   CLOSE_MESSAGE  the name of the window message that asks a running Talvoro to close
+!ifndef VERSION | VERSION4 | PUBLISHER | COPYRIGHT | FILES | ICON | LICENSE | OUTFILE | CLOSE_MESSAGE
+  !error "pass VERSION, VERSION4, PUBLISHER, COPYRIGHT, FILES, ICON, LICENSE, OUTFILE and CLOSE_MESSAGE with -D"
 !endif
 
 ; The program is 64-bit only, so is its installer (it also runs under a 64-bit-only Wine).
@@ -24,6 +25,9 @@ InstallDir "$LOCALAPPDATA\Programs\Talvoro"
 ; A later version goes where the earlier one is.
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "Talvoro ${VERSION}"
+; A file that cannot be written stops the install (silent too) instead of being skipped, which would leave a mix of
+; versions.
+AllowSkipFiles off
 
 VIProductVersion "${VERSION4}"
 VIFileVersion "${VERSION4}"
@@ -55,15 +59,76 @@ VIAddVersionKey /LANG=0 "LegalCopyright" "${COPYRIGHT}"
 
 !insertmacro MUI_LANGUAGE "English"
 
+; $R9 = 1 when the talvoro.exe in folder $R8 is running: Windows does not let a running program's file be opened
+; for writing.
+Function RunsFrom
+  StrCpy $R9 0
+  ${If} $R8 != ""
+  ${AndIf} ${FileExists} "$R8\talvoro.exe"
+    ClearErrors
+    FileOpen $R7 "$R8\talvoro.exe" a
+    ${If} ${Errors}
+      StrCpy $R9 1
+    ${Else}
+      FileClose $R7
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+; $R9 = 1 when Talvoro runs from the folder installed to ($INSTDIR) or from the earlier install's ($R0).
+Function TalvoroRuns
+  StrCpy $R8 $INSTDIR
+  Call RunsFrom
+  ${If} $R9 == 0
+    StrCpy $R8 $R0
+    Call RunsFrom
+  ${EndIf}
+FunctionEnd
+
+; Asks a running Talvoro to close, as any program may, and waits a few seconds for it to end. Files in use are never
+; overwritten: if it still runs, setup ends before anything is changed.
+Function CloseTalvoro
+  Call TalvoroRuns
+  ${If} $R9 == 0
+    Return
+  ${EndIf}
+  DetailPrint "Closing Talvoro..."
+  System::Call 'user32::RegisterWindowMessageW(w "${CLOSE_MESSAGE}") i .R6'
+  ${If} $R6 != 0
+    ; HWND_BROADCAST: every top-level window; Talvoro's own ones take it.
+    System::Call 'user32::PostMessageW(p 0xffff, i R6, p 0, p 0)'
+  ${EndIf}
+  ${For} $R5 1 40
+    Sleep 250
+    Call TalvoroRuns
+    ${If} $R9 == 0
+      Return
+    ${EndIf}
+  ${Next}
+  MessageBox MB_OK|MB_ICONSTOP "Close Talvoro and run setup again." /SD IDOK
+  SetErrorLevel 3
+  Abort "Talvoro is running."
+FunctionEnd
+
 Section "Talvoro" SecProgram
+  ReadRegStr $R0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  Call CloseTalvoro
   ; An earlier install is removed by its own uninstaller first, so files a new version no longer ships do not stay
-  ; behind where no uninstaller knows them. _?= makes it run in place and wait.
-  ReadRegStr $0 HKCU "${UNINSTALL_KEY}" "InstallLocation"
-  ${If} $0 != ""
-  ${AndIf} ${FileExists} "$0\Uninstall.exe"
-    ExecWait '"$0\Uninstall.exe" /S _?=$0'
-    Delete "$0\Uninstall.exe"
-    RMDir "$0"
+  ; behind where no uninstaller knows them. _?= makes it run in place, wait, and give its exit code. If it fails (it
+  ; refuses, silently, while Talvoro runs) the earlier install is left as it is.
+  ${If} $R0 != ""
+  ${AndIf} ${FileExists} "$R0\Uninstall.exe"
+    ClearErrors
+    ExecWait '"$R0\Uninstall.exe" /S _?=$R0' $R1
+    ${If} ${Errors}
+    ${OrIf} $R1 != 0
+      MessageBox MB_OK|MB_ICONSTOP "The installed Talvoro could not be removed. Close Talvoro and run setup again." \
+        /SD IDOK
+      SetErrorLevel 4
+      Abort "The installed Talvoro could not be removed."
+    ${EndIf}
+    Delete "$R0\Uninstall.exe"
+    RMDir "$R0"
   ${EndIf}
 
   !insertmacro InstallFiles

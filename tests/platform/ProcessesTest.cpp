@@ -23,10 +23,13 @@ TEST(Processes, NameTheExecutableOfARunningProcess) {
         ASSERT_TRUE(WaitForProcessName(pid)) << name;
 
         EXPECT_EQ(ProcessImageName(pid), QString::fromUtf8(name));
-        bool ok = false;
-        const std::vector<qint64> ids = ListProcessIds(&ok);
-        EXPECT_TRUE(ok);
-        EXPECT_NE(std::find(ids.begin(), ids.end(), pid), ids.end()) << name;
+        // Room for one identifier at first: the list must grow until it holds every process, not stop at the room.
+        for (size_t room : {size_t(1), size_t(1024)}) {
+            bool ok = false;
+            const std::vector<qint64> ids = ListProcessIds(&ok, room);
+            EXPECT_TRUE(ok);
+            EXPECT_NE(std::find(ids.begin(), ids.end(), pid), ids.end()) << name << ", room " << room;
+        }
 
         child.kill();
         child.waitForFinished();

@@ -1,0 +1,69 @@
+#include "store/CppSQLite3.h"
+#include "tests/store/StoreFixture.h"
+#include "tests/support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+int MessageCount(CppSQLite3DB& db) {
+    return db.OpenQuery("select count(*) from Messages").ColumnInt(0, -1);
+}
+
+} // namespace
+
+// A main.db picked from a deep backup folder opens, reads and takes a deletion; its journal comes and goes beside it.
+// On Windows the deeper case is past the 260 characters of SQLite's default file layer, not only past MAX_PATH.
+TEST(OpenPath, OpensADatabaseInADeepFolder) {
+    const struct {
+        const char* what;
+        int length;
+    } cases[] = {
+        {"past MAX_PATH", 300},
+#ifdef _WIN32
+        {"past 1,040 bytes", 1100},
+#endif
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        QString folder = dir.path();
+        for (int level = 1; folder.size() < c.length; ++level)
+            folder += QStringLiteral("/Sicherung %1 \u00fcber alte Ger\u00e4te").arg(level, 3, 10, QLatin1Char('0'));
+        ASSERT_TRUE(QDir().mkpath(folder)) << c.what;
+        const QString deep = folder + QStringLiteral("/main.db");
+        WriteMessagesDb(dir.file(QStringLiteral("main.db")), {{1, "john", "me", "#john/$me;1", 1000},
+                                                              {2, "me", "john", "#john/$me;1", 2000},
+                                                              {3, "john", "me", "#john/$me;1", 3000}});
+        ASSERT_TRUE(QFile::rename(dir.file(QStringLiteral("main.db")), deep)) << c.what;
+        {
+            CppSQLite3DB db;
+            db.Open(deep);
+            EXPECT_EQ(MessageCount(db), 3) << c.what;
+            EXPECT_EQ(db.ExecuteCommand("delete from Messages where id = 2;"), 0) << c.what;
+        }
+        CppSQLite3DB db;
+        db.Open(deep);
+        EXPECT_EQ(MessageCount(db), 2) << c.what;
+        db.Close();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("main.db")}) << c.what;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{}) << c.what << ": nothing under another name";
+    }
+}
+
+// A file Open creates holds UTF-16 text; the chat client's own files keep theirs.
+TEST(OpenPath, ANewFileHoldsUtf16TextAnExistingOneKeepsItsEncoding) {
+    TempDir dir;
+    WriteMessagesDb(dir.file(QStringLiteral("client.db")), {});
+    const struct {
+        QString file;
+        const char* encoding;
+    } cases[] = {{QStringLiteral("client.db"), "UTF-8"}, {QStringLiteral("new.db"), "UTF-16le"}};
+    for (const auto& c : cases) {
+        CppSQLite3DB db;
+        db.Open(dir.file(c.file));
+        db.ExecuteCommand("create table if not exists Notes (text);");
+        EXPECT_EQ(db.OpenQuery("pragma encoding").ColumnString(0), QString::fromUtf8(c.encoding)) << qPrintable(c.file);
+    }
+}
