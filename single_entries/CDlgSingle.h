@@ -80,6 +80,8 @@ public:
     bool IsBusy() const;
     JobRunner& Jobs() { return jobs; }
     ProgressWindow* Progress() const { return progress; }
+    // The window of a load waiting for a held file.
+    ProgressWindow* LoadProgress() const { return loadProgress; }
     // Stops the load and the job (a deletion rolls back) and waits for them: the window is closing. With withinMs,
     // waits that long at most; false when the job is still at work then (a long rollback).
     bool StopWork(int withinMs = -1);

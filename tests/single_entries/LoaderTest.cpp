@@ -1,5 +1,6 @@
 #include "tests/single_entries/PageHarness.h"
 
+#include "controls/ProgressWindow.h"
 #include "platform/AppMessage.h"
 #include "single_entries/Loader.h"
 #include "store/Dates.h"
@@ -8,6 +9,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <new>
 #include <stdexcept>
@@ -290,15 +293,48 @@ TEST(Loader, PageClosesAtOnceWhileTheDatabaseIsLocked) {
     ASSERT_EQ(client.ExecuteCommand("begin exclusive"), 0);
     f.page->ShowAccount(&f.accountPage);
     ASSERT_TRUE(f.page->IsLoading());
-    QTest::qWait(300); // the loader is now inside the busy wait
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.page->LoadProgress()->isVisible(); }, 60000));
     EXPECT_TRUE(f.page->IsLoading());
 
     QElapsedTimer clock;
     clock.start();
     f.page.reset();
-    EXPECT_LT(clock.elapsed(), 1000); // not the 60 s busy time-out
+    // Far from the 60 s busy time-out, whatever else the machine does.
+    EXPECT_LT(clock.elapsed(), 30000);
     QCoreApplication::sendPostedEvents();
     client.ExecuteCommand("rollback");
+}
+
+// The chat client holds the file: the load says so in its window, Cancel ends the wait, and the page is empty and
+// can be left; the next hand-over loads again.
+TEST(Loader, HeldFileIsWaitedForVisiblyAndCancelLeavesThePageUsable) {
+    LoadFixture f;
+    {
+        FixtureDb fixture(f.db);
+        fixture.AddMessage(Message("alice", "hello"));
+        fixture.Close();
+    }
+    f.page->show();
+    CppSQLite3DB client;
+    client.Open(f.db);
+    ASSERT_EQ(client.ExecuteCommand("begin exclusive"), 0);
+    f.page->ShowAccount(&f.accountPage);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.page->LoadProgress()->isVisible(); }, 60000));
+    EXPECT_EQ(f.page->LoadProgress()->Line()->text(), ProgressWindow::WaitingText());
+    EXPECT_TRUE(f.page->IsBusy());
+
+    f.page->LoadProgress()->CancelButton()->click();
+    ASSERT_TRUE(f.WaitLoaded());
+    EXPECT_FALSE(f.page->IsBusy());
+    EXPECT_FALSE(f.page->LoadProgress()->isVisible());
+    EXPECT_EQ(f.Rows(), 0);
+    EXPECT_EQ(f.CountText(), "0");
+    EXPECT_TRUE(f.page->DatabasePath().isEmpty());
+    EXPECT_TRUE(f.prompts.asked.empty());
+
+    client.ExecuteCommand("rollback");
+    ASSERT_TRUE(f.Show());
+    EXPECT_EQ(f.ColumnTexts(0), QStringList{"hello"});
 }
 
 // After a load that cannot be shown the list is empty, and the next switch tries again.

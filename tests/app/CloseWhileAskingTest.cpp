@@ -1,0 +1,80 @@
+// The window closes (its close box, or another program's request) while a page asks whether to delete: the
+// question goes as its Cancel would, nothing is deleted, and no work starts once the window is closing.
+#include "account_history/CDlgMain.h"
+#include "app/CQuenmarDlg.h"
+#include "platform/Prompts.h"
+#include "single_entries/CDlgSingle.h"
+#include "tests/support/AppDataOverride.h"
+#include "tests/support/TempDir.h"
+#include "tools/FixtureDb.h"
+#include "ui_DlgMain.h"
+
+#include <QComboBox>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AskingWindow {
+    TempDir appData;
+    AppDataOverride appDataOverride{appData.path()};
+    ScriptedPrompts prompts;
+    QString db = MakeProfileDb(appData.path(), "someone");
+    QStringList bodies;
+    std::unique_ptr<CQuenmarDlg> dialog;
+
+    AskingWindow() {
+        {
+            FixtureDb fixture(db);
+            fixture.AddAccount("someone");
+            fixture.AddMessage({"friend", "hello", 1500000000, "", "", "Friend"});
+            fixture.AddMessage({"someone", "hi", 1500000001, "friend", "", "Someone"});
+        }
+        bodies = MessageBodies(db);
+        dialog = std::make_unique<CQuenmarDlg>(prompts);
+        EXPECT_TRUE(dialog->OnInitDialog());
+        dialog->show();
+        // The window closes while the deletion question is open, and the user's OK comes too late.
+        prompts.answers = {PromptAnswer::Ok};
+        prompts.whileOpen = [this] {
+            if (prompts.asked.back().caption == "Confirm deletion")
+                dialog->close();
+        };
+    }
+    bool Idle() const { return !dialog->accountHistoryPage->IsBusy() && !dialog->singleEntriesPage->IsBusy(); }
+};
+
+TEST(CloseWhileAsking, TheQuestionIsCancelledAndNothingIsDeleted) {
+    for (const int page : {0, 1}) {
+        SCOPED_TRACE(page == 0 ? "contact history" : "selected messages");
+        AskingWindow f;
+        if (page == 0) {
+            QComboBox* contacts = f.dialog->accountHistoryPage->Form().contactList;
+            ASSERT_GT(contacts->count(), 0);
+            contacts->setCurrentIndex(0);
+            f.dialog->accountHistoryPage->Form().deleteHistoryButton->click();
+        } else {
+            f.dialog->ShowPage(1);
+            ASSERT_TRUE(f.dialog->singleEntriesPage->WaitIdle(60000));
+            f.dialog->singleEntriesPage->findChild<QPushButton*>("selectAllButton")->click();
+            f.dialog->singleEntriesPage->findChild<QPushButton*>("deleteButton")->click();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Idle() && !f.dialog->isVisible(); }, 60000));
+
+        EXPECT_EQ(f.prompts.closedOpen, 1);
+        EXPECT_EQ(f.prompts.asked.back().caption, "Confirm deletion");
+        EXPECT_EQ(f.dialog->result(), QDialog::Rejected);
+        EXPECT_EQ(MessageBodies(f.db), f.bodies);
+
+        // Nothing starts once the window is closing, whoever asks.
+        f.prompts.answers = {PromptAnswer::Ok};
+        f.dialog->accountHistoryPage->OnDeleteHistory();
+        EXPECT_TRUE(f.Idle());
+        QTest::qWait(0);
+        EXPECT_TRUE(f.Idle());
+        EXPECT_EQ(MessageBodies(f.db), f.bodies);
+    }
+}
+
+} // namespace
