@@ -1,5 +1,7 @@
 #include "platform/ReplaceFile.h"
 
+#include "platform/LongPath.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,16 +42,6 @@ QString FreshNameBeside(const QString& target, const char* kind) {
         if (!QFileInfo::exists(path))
             return path;
     }
-}
-
-// The absolute path with the prefix that lifts the 260-character limit of the Win32 file calls.
-QString LongPath(const QString& path) {
-    const QString native = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
-    if (native.startsWith(QLatin1String("\\\\?\\")) || native.startsWith(QLatin1String("\\\\.\\")))
-        return native;
-    if (native.startsWith(QLatin1String("\\\\")))
-        return QStringLiteral("\\\\?\\UNC\\") + native.mid(2);
-    return QStringLiteral("\\\\?\\") + native;
 }
 
 LPCWSTR Wide(const QString& text) {
