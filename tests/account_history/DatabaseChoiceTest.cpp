@@ -43,7 +43,7 @@ TEST_P(ChosenDatabase, BecomesTheOnlyAccountNamedByItsOwner) {
     f.prompts.paths = {path};
 
     page.Form().browseButton->click();
-    page.WaitIdle();
+    ASSERT_TRUE(page.WaitIdle());
 
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_EQ(f.prompts.asked[0].kind, ScriptedPrompts::Kind::Open);
@@ -99,7 +99,7 @@ TEST(DatabaseChoice, AllFilesListsABackupWithoutADot) {
     f.prompts.paths = {backup};
 
     page.OnBrowse();
-    page.WaitIdle();
+    ASSERT_TRUE(page.WaitIdle());
 
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     const QString& filter = f.prompts.asked[0].filter;
@@ -148,7 +148,7 @@ TEST(DatabaseChoice, CancelChangesNothing) {
     const PageState before = StateOf(page);
 
     page.OnBrowse();
-    page.WaitIdle();
+    ASSERT_TRUE(page.WaitIdle());
 
     EXPECT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_TRUE(StateOf(page) == before);
@@ -177,7 +177,7 @@ TEST_P(UnreadableDatabase, IsReportedAndChangesNothing) {
     f.prompts.paths = {path};
 
     page.OnBrowse();
-    page.WaitIdle();
+    ASSERT_TRUE(page.WaitIdle());
 
     ASSERT_EQ(f.prompts.asked.size(), 2u);
     const ScriptedPrompts::Asked& told = f.prompts.asked[1];
@@ -252,10 +252,10 @@ TEST(DatabaseChoice, SameFileTwiceGivesTheSameLists) {
     f.prompts.paths = {path, path};
 
     page.OnBrowse();
-    page.WaitIdle();
+    ASSERT_TRUE(page.WaitIdle());
     const PageState first = StateOf(page);
     page.OnBrowse();
-    page.WaitIdle();
+    ASSERT_TRUE(page.WaitIdle());
 
     EXPECT_EQ(first.accounts, QStringList({"owner"}));
     EXPECT_EQ(first.contacts, QStringList({"pal (Pal)"}));

@@ -26,9 +26,10 @@
 
 namespace {
 
-// Waits for a condition that another event (a socket, a queued call) makes true; fails after a generous limit.
+// Waits for a condition that another event (a socket, a queued call) makes true; fails after a minute (a fault,
+// never a slow machine).
 template <class F> bool WaitFor(F condition) {
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(60000);
     while (!condition() && !deadline.hasExpired())
         QTest::qWait(10);
     return condition();
@@ -168,7 +169,7 @@ TEST(MainWindow, RefusesAccountHistoryWhileSingleEntriesIsBusy) {
     f.ExpectPage(1);
 
     letGo = true;
-    ASSERT_TRUE(f.dialog.singleEntriesPage->WaitIdle(5000));
+    ASSERT_TRUE(f.dialog.singleEntriesPage->WaitIdle(60000));
     f.ClickItem(0);
     f.ExpectPage(0);
 }
@@ -233,7 +234,7 @@ template <class F> bool SendCloseRequest(F handled) {
 #else
     QLocalSocket socket;
     socket.connectToServer(CloseRequestListener::ServerName());
-    if (!socket.waitForConnected(5000))
+    if (!socket.waitForConnected(60000))
         return false;
 #endif
     return WaitFor(handled);

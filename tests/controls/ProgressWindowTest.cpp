@@ -14,17 +14,20 @@
 
 namespace {
 
-// A job the test steers: it reports what the test sets until it is released or stopped (at most a few seconds).
+// A job the test steers: it reports what the test sets until it is released or stopped (or, with holdAfterStop,
+// only released); it gives up after a minute, so that a fault fails the test instead of hanging it.
 struct SteeredJob {
     std::atomic<bool> release{false};
+    std::atomic<bool> holdAfterStop{false};
     std::atomic<bool> waiting{false};
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
 
     std::function<void(JobContext&)> Work() {
         return [this](JobContext& job) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (!job.Stopped() && !release.load() && std::chrono::steady_clock::now() < until) {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while ((!job.Stopped() || holdAfterStop.load()) && !release.load() &&
+                   std::chrono::steady_clock::now() < until) {
                 job.WaitingFlag().store(waiting.load());
                 job.Progress(done.load(), total.load());
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -47,12 +50,12 @@ protected:
         }));
     }
 
-    // Runs the interface thread's events until `done` or a generous deadline.
+    // Runs the interface thread's events until `done`; false after a minute (a fault, never a slow machine).
     static bool RunEventsUntil(const std::function<bool()>& done) {
         QElapsedTimer clock;
         clock.start();
         while (!done()) {
-            if (clock.elapsed() > 10000)
+            if (clock.elapsed() > 60000)
                 return false;
             QTest::qWait(5);
         }
@@ -61,9 +64,10 @@ protected:
 
     const QString kDescription = QStringLiteral("Deleting 230,483 messages…");
     QWidget page;
+    // Declared before the runner: a job still running when a test fails is stopped while its state lives.
+    SteeredJob job;
     JobRunner runner;
     ProgressWindow window;
-    SteeredJob job;
     int finishes = 0;
     bool stopped = false;
 };
@@ -104,14 +108,24 @@ TEST_F(ProgressWindowTest, ShownOnlyAfterHalfASecondAndHiddenWhenTheJobEnds) {
 // A wait for a file another program holds may be long: it is shown at once, and the line says why.
 TEST_F(ProgressWindowTest, WaitingForTheFileShowsAtOnce) {
     job.waiting = true;
-    Start();
-    qint64 shownAfterMs = -1;
-    ASSERT_TRUE(RunEventsUntil([&] {
-        if (window.Shown())
-            shownAfterMs = runner.ElapsedMs();
-        return window.Shown();
-    }));
-    EXPECT_LT(shownAfterMs, ProgressWindow::kShowAfterMs);
+    // Only a window shown before half a second tells: a busy machine that delays every tick of a start past it
+    // gets another start, a window that waits for the half second never shows early.
+    QElapsedTimer tries;
+    tries.start();
+    for (;;) {
+        Start();
+        qint64 shownAfterMs = -1;
+        ASSERT_TRUE(RunEventsUntil([&] {
+            if (window.Shown())
+                shownAfterMs = runner.ElapsedMs();
+            return window.Shown();
+        }));
+        if (shownAfterMs < ProgressWindow::kShowAfterMs)
+            break;
+        ASSERT_LT(tries.elapsed(), 60000) << "never shown before half a second";
+        runner.CancelAndWait();
+        ASSERT_FALSE(window.Shown());
+    }
     EXPECT_EQ(window.Line()->text(), QStringLiteral("Waiting for another program to release the file…"));
 
     job.waiting = false;
@@ -135,6 +149,9 @@ TEST_F(ProgressWindowTest, CancelButtonCloseBoxAndEscCancelTheJob) {
         SCOPED_TRACE(way.name);
         finishes = 0;
         job.waiting = true; // shows the window at once
+        // The job goes on after the stop until released: the window is seen while the job has not ended.
+        job.holdAfterStop = true;
+        job.release = false;
         Start();
         ASSERT_TRUE(RunEventsUntil([&] { return window.Shown(); }));
 
@@ -144,6 +161,7 @@ TEST_F(ProgressWindowTest, CancelButtonCloseBoxAndEscCancelTheJob) {
         EXPECT_FALSE(window.CancelButton()->isEnabled());
         EXPECT_EQ(window.Line()->text(), QStringLiteral("Cancelling…"));
 
+        job.release = true;
         ASSERT_TRUE(RunEventsUntil([&] { return !runner.Running(); }));
         EXPECT_EQ(finishes, 1);
         EXPECT_TRUE(stopped);
@@ -156,8 +174,8 @@ TEST_F(ProgressWindowTest, HiddenWhileFinishedAsksTheUser) {
     job.waiting = true;
     bool shownWhileAsking = true;
     ASSERT_TRUE(runner.Start(kDescription, job.Work(), [&](bool) {
-        QTest::qWait(500); // a message box's loop
-        shownWhileAsking = window.Shown();
+        // A message box's loop, open until the window has gone (or a minute, for a fault).
+        shownWhileAsking = !QTest::qWaitFor([&] { return !window.Shown(); }, 60000);
     }));
     ASSERT_TRUE(RunEventsUntil([&] { return window.Shown(); }));
     job.release = true;

@@ -38,7 +38,7 @@ TEST(AccessibleValues, CountIsReadAsItsNumberLabelledByItsCaption) {
     EXPECT_EQ(LabelsOf(count), QStringList{"Total Records:"});
 
     f.Search("second");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.CountText() == "1"; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.CountText() == "1"; }, 60000));
     EXPECT_EQ(NameOf(count), "1");
     EXPECT_EQ(LabelsOf(count), QStringList{"Found Records:"});
 
@@ -68,7 +68,7 @@ TEST(AccessibleValues, DataFolderIsReadAsItsPathLabelledByItsCaption) {
 
     prompts.paths = {backup};
     page.Form().browseButton->click();
-    page.WaitIdle();
+    ASSERT_TRUE(page.WaitIdle());
     EXPECT_EQ(NameOf(folder), QDir::toNativeSeparators(backup));
     EXPECT_EQ(LabelsOf(folder), QStringList{"Database file:"});
 }

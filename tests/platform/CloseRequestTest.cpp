@@ -37,7 +37,7 @@ protected:
     static bool AskToClose() {
         QLocalSocket client;
         client.connectToServer(CloseRequestListener::ServerName());
-        return client.waitForConnected(5000);
+        return client.waitForConnected(60000);
     }
 
     TempDir runtime;
@@ -69,7 +69,7 @@ TEST_F(CloseRequestTest, AConnectionAsksToClose) {
     EXPECT_EQ(QFile::permissions(CloseRequestListener::ServerName()) & others, QFile::Permissions());
 
     ASSERT_TRUE(AskToClose());
-    EXPECT_TRUE(spy.wait(5000));
+    EXPECT_TRUE(spy.wait(60000));
     EXPECT_EQ(spy.count(), 1);
 }
 
@@ -81,7 +81,7 @@ TEST_F(CloseRequestTest, AStaleSocketIsReplaced) {
     QSignalSpy spy(&listener, &CloseRequestListener::closeRequested);
     ASSERT_TRUE(listener.Listen());
     ASSERT_TRUE(AskToClose());
-    EXPECT_TRUE(spy.wait(5000));
+    EXPECT_TRUE(spy.wait(60000));
 }
 
 TEST_F(CloseRequestTest, ALiveListenerKeepsItsName) {
@@ -97,7 +97,7 @@ TEST_F(CloseRequestTest, ALiveListenerKeepsItsName) {
     EXPECT_EQ(firstSpy.count(), 0);
 
     ASSERT_TRUE(AskToClose());
-    EXPECT_TRUE(firstSpy.wait(5000));
+    EXPECT_TRUE(firstSpy.wait(60000));
     EXPECT_EQ(secondSpy.count(), 0);
 }
 #endif
@@ -117,7 +117,7 @@ TEST(CloseRequest, TheRegisteredMessageFromAnotherProcessAsksToClose) {
     EXPECT_EQ(firstSpy.count(), 0);
 
     ASSERT_TRUE(BroadcastFromAnotherProcess(CloseRequestListener::ServerName()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return firstSpy.count() == 1 && secondSpy.count() == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return firstSpy.count() == 1 && secondSpy.count() == 1; }, 60000));
 }
 
 // A top-level window of the program, as the main window is one; a plain system window class, since Qt's windows
@@ -146,10 +146,10 @@ TEST(CloseRequest, TheMessagePostedToAnyOfTheProgramsWindowsAsksToCloseOnce) {
     EXPECT_EQ(spy.count(), 0);
 
     ASSERT_TRUE(PostFromAnotherProcess(handle, CloseRequestListener::ServerName()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() == 1; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() == 1; }, 60000));
 
     ASSERT_TRUE(BroadcastFromAnotherProcess(CloseRequestListener::ServerName()));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() == 2; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return spy.count() == 2; }, 60000));
     QTest::qWait(500);
     EXPECT_EQ(spy.count(), 2);
 }

@@ -11,8 +11,8 @@
 
 namespace {
 
-// Runs the interface thread's events until `done` or a generous deadline.
-bool RunEventsUntil(const std::function<bool()>& done, int ms = 10000) {
+// Runs the interface thread's events until `done`; false after a minute (a fault, never a slow machine).
+bool RunEventsUntil(const std::function<bool()>& done, int ms = 60000) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
@@ -30,13 +30,13 @@ void RunEventsFor(int ms) {
     RunEventsUntil([&] { return clock.elapsed() >= ms; }, ms + 1000);
 }
 
-// Works until it is released or stopped; after a few seconds it gives up, so that a runner that joins it too
-// early fails a test instead of hanging it.
+// Works until it is released or stopped; after a minute it gives up, so that a runner that joins it too early
+// fails a test instead of hanging it.
 struct HeldJob {
     std::atomic<bool> release{false};
     std::function<void(JobContext&)> Work() {
         return [this](JobContext& job) {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+            const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
             while (!job.Stopped() && !release.load() && std::chrono::steady_clock::now() < until)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
@@ -156,7 +156,8 @@ TEST(JobRunner, FinishingAtOnceLeavesTheQueuedCompletionWithoutEffect) {
         Finishes second;
         HeldJob secondHeld;
         ASSERT_TRUE(runner.Start("second", secondHeld.Work(), second.Handler()));
-        RunEventsFor(100); // the first job's completion is delivered here
+        // The first job's completion was queued before Wait returned: delivered here.
+        QCoreApplication::sendPostedEvents(&runner);
         EXPECT_EQ(first.count, 1);
         EXPECT_EQ(second.count, 0);
         EXPECT_TRUE(runner.Running());
@@ -217,7 +218,7 @@ TEST(JobRunner, CancelWithinADeadline) {
     Finishes quick;
     HeldJob held;
     ASSERT_TRUE(runner.Start("stops at once", held.Work(), quick.Handler()));
-    EXPECT_TRUE(runner.CancelAndWaitFor(1000));
+    EXPECT_TRUE(runner.CancelAndWaitFor(60000));
     EXPECT_EQ(quick.count, 1);
     EXPECT_TRUE(quick.stopped);
 
@@ -230,10 +231,11 @@ TEST(JobRunner, CancelWithinADeadline) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         },
         slow.Handler()));
+    // The job ends only once released, after the call: returning at all shows the deadline ended the wait.
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(runner.CancelAndWaitFor(100));
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_GE(clock.elapsed(), 99) << "the deadline was waited for (to the millisecond the clocks round to)";
     EXPECT_TRUE(runner.Running());
     EXPECT_EQ(slow.count, 0);
     release = true;

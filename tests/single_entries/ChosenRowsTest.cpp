@@ -27,7 +27,7 @@ TEST(ChosenRows, PendingSearchRunsBeforeTheExport) {
     const QString file = f.dir.file("chosen.txt");
     f.prompts.paths.push_back(file);
     f.Child<QPushButton>("exportSelectedButton")->click();
-    f.WaitLoaded();
+    ASSERT_TRUE(f.WaitLoaded());
     EXPECT_EQ(f.Caption(), "Found Records:");
     const QByteArray text = Read(file);
     EXPECT_TRUE(text.contains("match body-1")) << text.toStdString();
@@ -42,7 +42,7 @@ TEST(ChosenRows, ViewChangedUnderTheQuestionActsOnNothing) {
     f.SelectRow(0);
     f.prompts.answers.push_back(PromptAnswer::Ok);
     f.Child<QPushButton>("deleteButton")->click();
-    f.WaitLoaded();
+    ASSERT_TRUE(f.WaitLoaded());
     EXPECT_EQ(MessageIds(f.db), f.ids);
     EXPECT_EQ(f.Rows(), 6);
     ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
@@ -52,7 +52,7 @@ TEST(ChosenRows, ViewChangedUnderTheQuestionActsOnNothing) {
     const QString file = f.dir.file("chosen.txt");
     f.prompts.paths.push_back(file);
     f.Child<QPushButton>("exportSelectedButton")->click();
-    f.WaitLoaded();
+    ASSERT_TRUE(f.WaitLoaded());
     EXPECT_FALSE(QFile::exists(file));
     ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 2);
     EXPECT_EQ(f.prompts.asked.back().text, "The list changed while the file was chosen. Nothing was exported.");

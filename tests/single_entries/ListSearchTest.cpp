@@ -3,6 +3,7 @@
 #include "single_entries/SearchClock.h"
 #include "store/Dates.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -142,16 +143,21 @@ TEST(InstantSearch, Above100000WaitsForAPauseInTyping) {
     EXPECT_EQ(f.Rows(), 100001);
     EXPECT_EQ(f.Caption(), "Total Records:");
 
+    QElapsedTimer clock;
+    clock.start();
     f.page->OnSearchKeyUp(0, 0); // the key release arms the timer
     EXPECT_TRUE(f.page->SearchPending());
     f.page->OnSearchTimer(0); // a tick right away: the pause is not over
-    EXPECT_EQ(f.Rows(), 100001);
-    EXPECT_TRUE(f.page->SearchPending());
+    // Unless the machine stalled for the whole pause between the two calls (the search then rightly began).
+    if (clock.elapsed() < CDlgSingle::kSearchPauseMs - 10) {
+        EXPECT_EQ(f.Rows(), 100001);
+        EXPECT_TRUE(f.page->SearchPending());
+    }
 
     // A tick once the pause is over.
     QTest::qWait(CDlgSingle::kSearchPauseMs + 20);
     f.page->OnSearchTimer(0);
-    f.WaitLoaded();
+    ASSERT_TRUE(f.WaitLoaded());
     EXPECT_FALSE(f.page->SearchPending());
     EXPECT_EQ(f.Rows(), 101);
     EXPECT_EQ(f.Caption(), "Found Records:");

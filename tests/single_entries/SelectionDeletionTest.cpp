@@ -45,7 +45,7 @@ struct DeletionPage : PageHarness {
     void Delete(PromptAnswer answer) {
         prompts.answers.push_back(answer);
         Child<QPushButton>("deleteButton")->click();
-        WaitLoaded();
+        ASSERT_TRUE(WaitLoaded());
     }
     // The database holds exactly `expected`, is sound, and none of the gone bodies is left in its bytes.
     void ExpectDatabase(const QList<qint64>& expected, const QStringList& goneBodies) const {
@@ -178,9 +178,10 @@ TEST(Deletion, UnopenableDatabaseKeepsEveryRow) {
 }
 
 // Another program holds the file: a writer makes the transaction's start wait, a reader its commit. Either way
-// the deletion fails after one busy wait (not one per message), nothing goes, and the user is told.
+// the deletion fails after one busy wait (not one per message), nothing goes, and the user is told. The wait is long
+// enough that a busy machine's delays cannot pass for a second one.
 TEST(Deletion, BusyDatabaseFailsAfterOneWait) {
-    constexpr int kWaitMs = 300;
+    constexpr int kWaitMs = 3000;
     for (const BusyHolder& c : BusyHolders()) {
         SCOPED_TRACE(c.what);
         DeletionPage f;
@@ -196,7 +197,7 @@ TEST(Deletion, BusyDatabaseFailsAfterOneWait) {
             f.Delete(PromptAnswer::Ok);
             elapsedMs = clock.elapsed();
         }
-        EXPECT_LT(elapsedMs, 3 * kWaitMs); // four messages, one wait
+        EXPECT_LT(elapsedMs, 2 * kWaitMs); // four messages, one wait
         EXPECT_EQ(f.ShownIds(), f.ids);
         f.ExpectDatabase(f.ids, {});
         ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);

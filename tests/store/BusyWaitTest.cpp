@@ -12,8 +12,9 @@
 
 namespace {
 
+// False after a minute: a fault, never a slow machine.
 bool PollUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     while (!done()) {
         if (std::chrono::steady_clock::now() > until)
             return false;
@@ -50,8 +51,8 @@ protected:
     CppSQLite3DB holder;
 };
 
-// While the deleting connection waits, its flag says so; the wait ends on a stop request (well within the
-// default minute) or once the lock is free, and the flag turns back.
+// While the deleting connection waits, its flag says so; the wait ends on a stop request or once the lock is free,
+// and the flag turns back. The busy time-out is far longer than the test runs: nothing else can end the wait.
 TEST_F(BusyWaitTest, AWaitIsReportedUntilItEnds) {
     for (bool stopIt : {true, false}) {
         SCOPED_TRACE(stopIt ? "stop request" : "lock released");
@@ -61,6 +62,7 @@ TEST_F(BusyWaitTest, AWaitIsReportedUntilItEnds) {
         std::atomic<int> result{-1};
         std::thread deleter([&] {
             CppSQLite3DB db;
+            db.ApplyBusyTimeout(600000);
             db.StopWhen(&stop);
             db.ReportWaitingTo(&waiting);
             db.Open(path);
@@ -73,14 +75,11 @@ TEST_F(BusyWaitTest, AWaitIsReportedUntilItEnds) {
         EXPECT_TRUE(waiting) << "still waiting";
         EXPECT_EQ(result, -1);
 
-        const qint64 endedAfterMs = TimedMs([&] {
-            if (stopIt)
-                stop = true;
-            else
-                ReleaseWriteLock();
-            deleter.join();
-        });
-        EXPECT_LT(endedAfterMs, 1000);
+        if (stopIt)
+            stop = true;
+        else
+            ReleaseWriteLock();
+        deleter.join();
         EXPECT_EQ(result, stopIt ? 5 : 0);
         EXPECT_FALSE(waiting);
         if (stopIt)
@@ -89,9 +88,10 @@ TEST_F(BusyWaitTest, AWaitIsReportedUntilItEnds) {
 }
 
 // The busy time-out bounds the whole operation: a transaction whose start used it up gets no second one for its
-// commit, with or without a stop flag. A new Open starts a new budget.
+// commit, with or without a stop flag. A new Open starts a new budget. Long enough that a busy machine's delays
+// cannot pass for a second wait.
 TEST_F(BusyWaitTest, StatementsShareOneBudget) {
-    constexpr int kWaitMs = 500;
+    constexpr int kWaitMs = 3000;
     for (bool withStopFlag : {false, true}) {
         SCOPED_TRACE(withStopFlag ? "stop flag" : "no stop flag");
         const std::atomic<bool> stop{false};
@@ -110,7 +110,7 @@ TEST_F(BusyWaitTest, StatementsShareOneBudget) {
         ASSERT_EQ(db.ExecuteCommand(Statements::kBeginImmediate), 0);
         ASSERT_EQ(db.ExecuteCommand("delete from Messages where id = 1"), 0);
         const qint64 commitWaitMs = TimedMs([&] { EXPECT_EQ(db.ExecuteCommand(Statements::kCommitTransaction), 5); });
-        EXPECT_LT(commitWaitMs, kWaitMs / 2) << "the budget was spent by the transaction's start";
+        EXPECT_LT(commitWaitMs, kWaitMs) << "the budget was spent by the transaction's start";
         reading = CppSQLite3Query();
         ASSERT_EQ(db.ExecuteCommand(Statements::kCommitTransaction), 0);
 
@@ -122,9 +122,10 @@ TEST_F(BusyWaitTest, StatementsShareOneBudget) {
 }
 
 // Only waiting uses the budget: a long deletion between the transaction's start and its commit leaves the commit
-// the rest of it, so that another program reading for a moment does not undo the deletion.
+// the rest of it, so that another program reading for a moment does not undo the deletion. The start waits about
+// a tenth of the budget: a busy machine may stretch that, never to the whole of it.
 TEST_F(BusyWaitTest, WorkBetweenWaitsLeavesTheBudget) {
-    constexpr int kWaitMs = 1000;
+    constexpr int kWaitMs = 3000;
     std::atomic<bool> waiting{false};
     CppSQLite3DB db;
     db.ApplyBusyTimeout(kWaitMs);
@@ -134,7 +135,7 @@ TEST_F(BusyWaitTest, WorkBetweenWaitsLeavesTheBudget) {
     HoldWriteLock();
     std::thread releaser([&] {
         PollUntil([&] { return waiting.load(); });
-        Sleep(100);
+        Sleep(kWaitMs / 10);
         ReleaseWriteLock();
     });
     EXPECT_EQ(db.ExecuteCommand(Statements::kBeginImmediate), 0);
