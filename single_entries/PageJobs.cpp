@@ -61,7 +61,7 @@ bool CDlgSingle::StopWork(int withinMs) {
     else if (!jobs.CancelAndWaitFor(withinMs))
         return false;
     // A load stops within milliseconds: its statement is interrupted.
-    StopLoader();
+    loads.CancelAndWait();
     return true;
 }
 

@@ -113,8 +113,12 @@ void CDlgSingle::StartLoading(LoadSnapshot snapshot) {
             *result = std::move(loader.result);
         },
         [this, result](bool stopped) {
-            if (replacingLoad || stopping)
+            if (replacingLoad)
                 return;
+            if (stopping) {
+                loading = false;
+                return;
+            }
             if (stopped) {
                 // Cancelled while waiting for a held file: nothing of this account is shown, and the page can be
                 // left.

@@ -298,6 +298,8 @@ TEST(Loader, PageClosesAtOnceWhileTheDatabaseIsLocked) {
 
     QElapsedTimer clock;
     clock.start();
+    EXPECT_TRUE(f.page->StopWork());
+    EXPECT_FALSE(f.page->IsBusy());
     f.page.reset();
     // Far from the 60 s busy time-out, whatever else the machine does.
     EXPECT_LT(clock.elapsed(), 30000);
