@@ -88,9 +88,12 @@ void RunCases(const std::vector<TargetCase>& cases) {
             EXPECT_EQ(FileBytes(folder.filePath(name)), bytes) << name.toStdString();
             EXPECT_EQ(QFileInfo(folder.filePath(name)).isSymLink(), name.startsWith("link")) << name.toStdString();
         }
+#ifndef _WIN32
+        // Windows has no group and other bits: what a replaced file keeps there is its ACL and attributes.
         if (c.outPermissions) {
             EXPECT_EQ(QFile::permissions(folder.filePath("out.txt")) & ~kUserBits, c.outPermissions & ~kUserBits);
         }
+#endif
     }
 }
 
