@@ -8,7 +8,8 @@
 
 bool CDlgMain::StartJob(const QString& description, std::function<void(JobContext&)> work,
                         std::function<void(bool stopped)> finished, const QString& failedWords) {
-    if (jobs.Running() || stopping)
+    // Once the page stops for good its runner refuses every job.
+    if (jobs.Running())
         return false;
     // Made at the first job, when the page sits in its window: its parent is that window.
     if (progress == nullptr)

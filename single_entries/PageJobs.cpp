@@ -17,7 +17,8 @@ bool CDlgSingle::IsBusy() const {
 
 bool CDlgSingle::StartJob(const QString& description, std::function<void(JobContext&)> work,
                           std::function<void(bool stopped)> finished, const QString& failedWords, JobKind kind) {
-    if (IsBusy() || stopping)
+    // Once the page stops for good its runner refuses every job.
+    if (IsBusy())
         return false;
     // Made at the first job, when the page sits in its window: its parent is that window.
     if (progress == nullptr)

@@ -62,6 +62,17 @@ protected:
         return true;
     }
 
+    // How long the job had run when the window first showed; -1 when it never did within a minute.
+    qint64 ShownAfterMs() {
+        qint64 shownAfterMs = -1;
+        RunEventsUntil([&] {
+            if (window.Shown())
+                shownAfterMs = runner.ElapsedMs();
+            return window.Shown();
+        });
+        return shownAfterMs;
+    }
+
     const QString kDescription = QStringLiteral("Deleting 230,483 messages…");
     QWidget page;
     // Declared before the runner: a job still running when a test fails is stopped while its state lives.
@@ -82,12 +93,8 @@ TEST_F(ProgressWindowTest, ShownOnlyAfterHalfASecondAndHiddenWhenTheJobEnds) {
     EXPECT_FALSE(window.isModal());
 
     Start();
-    qint64 shownAfterMs = -1;
-    ASSERT_TRUE(RunEventsUntil([&] {
-        if (window.Shown())
-            shownAfterMs = runner.ElapsedMs();
-        return window.Shown();
-    }));
+    const qint64 shownAfterMs = ShownAfterMs();
+    ASSERT_GE(shownAfterMs, 0);
     EXPECT_GT(shownAfterMs, ProgressWindow::kShowAfterMs);
     EXPECT_EQ(window.Line()->text(), kDescription);
     EXPECT_EQ(window.Bar()->maximum(), 0) << "busy while the total is unknown";
@@ -114,12 +121,8 @@ TEST_F(ProgressWindowTest, WaitingForTheFileShowsAtOnce) {
     tries.start();
     for (;;) {
         Start();
-        qint64 shownAfterMs = -1;
-        ASSERT_TRUE(RunEventsUntil([&] {
-            if (window.Shown())
-                shownAfterMs = runner.ElapsedMs();
-            return window.Shown();
-        }));
+        const qint64 shownAfterMs = ShownAfterMs();
+        ASSERT_GE(shownAfterMs, 0);
         if (shownAfterMs < ProgressWindow::kShowAfterMs)
             break;
         ASSERT_LT(tries.elapsed(), 60000) << "never shown before half a second";
