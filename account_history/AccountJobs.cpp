@@ -1,13 +1,13 @@
 // Long work of the Account History page, off the interface thread.
-#include "account_history/CDlgMain.h"
+#include "account_history/AccountHistoryPage.h"
 
 #include "controls/ProgressWindow.h"
 #include "platform/Prompts.h"
 
-#include "ui_DlgMain.h"
+#include "ui_AccountHistoryPage.h"
 
-bool CDlgMain::StartJob(const QString& description, std::function<void(JobContext&)> work,
-                        std::function<void(bool stopped)> finished, const QString& failedWords) {
+bool AccountHistoryPage::StartJob(const QString& description, std::function<void(JobContext&)> work,
+                                  std::function<void(bool stopped)> finished, const QString& failedWords) {
     // Once the page stops for good its runner refuses every job.
     if (jobs.Running())
         return false;
@@ -29,7 +29,7 @@ bool CDlgMain::StartJob(const QString& description, std::function<void(JobContex
     return started;
 }
 
-void CDlgMain::EnableControls(bool enable) {
+void AccountHistoryPage::EnableControls(bool enable) {
     // The choice a job works on stays as it was until the job ends.
     for (QWidget* control : {static_cast<QWidget*>(ui->accountList), static_cast<QWidget*>(ui->contactList),
                              static_cast<QWidget*>(ui->deleteHistoryButton), static_cast<QWidget*>(ui->browseButton),
@@ -41,7 +41,7 @@ void CDlgMain::EnableControls(bool enable) {
     ui->rangeEndEdit->setEnabled(dates);
 }
 
-bool CDlgMain::StopWork(int withinMs) {
+bool AccountHistoryPage::StopWork(int withinMs) {
     stopping = true;
     jobs.Refuse();
     if (withinMs < 0) {
@@ -51,6 +51,6 @@ bool CDlgMain::StopWork(int withinMs) {
     return jobs.CancelAndWaitFor(withinMs);
 }
 
-bool CDlgMain::WaitIdle(int timeoutMs) {
+bool AccountHistoryPage::WaitIdle(int timeoutMs) {
     return ProcessEventsWhile([this] { return jobs.Running(); }, timeoutMs);
 }

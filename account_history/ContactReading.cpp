@@ -1,6 +1,6 @@
 #include "account_history/ContactReading.h"
 
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "store/Statements.h"
 
 #include <QHash>
@@ -17,10 +17,10 @@ const QString kAuthorsAndDisplayNames = QStringLiteral("select author, from_disp
 // author does there.
 const QString kAuthorsAndDisplayNamesWithoutRowid = QStringLiteral("select author, from_dispname from Messages");
 
-CppSQLite3Query OpenDisplayNameScan(CppSQLite3DB& db) {
+Query OpenDisplayNameScan(Database& db) {
     try {
         return db.OpenQuery(kAuthorsAndDisplayNames);
-    } catch (const CppSQLite3Exception& e) {
+    } catch (const DatabaseError& e) {
         // A missing rowid fails the preparation (SQLITE_ERROR); any other fault of that kind fails again below.
         if (e.Code() != SQLITE_ERROR)
             throw;
@@ -30,13 +30,13 @@ CppSQLite3Query OpenDisplayNameScan(CppSQLite3DB& db) {
 
 } // namespace
 
-std::vector<Contacts> ReadContacts(CppSQLite3DB& db, int accountIndex) {
-    std::vector<Contacts> found;
-    CppSQLite3Query q = db.OpenQuery(Statements::kSelectAuthors);
+std::vector<ContactRecord> ReadContacts(Database& db, int accountIndex) {
+    std::vector<ContactRecord> found;
+    Query q = db.OpenQuery(Statements::kSelectAuthors);
     while (!q.AtEnd()) {
         const QString author = q.ColumnString(0);
         if (!author.isEmpty()) {
-            Contacts record;
+            ContactRecord record;
             record.name = author;
             record.accountIndex = accountIndex;
             found.push_back(record);
@@ -46,15 +46,15 @@ std::vector<Contacts> ReadContacts(CppSQLite3DB& db, int accountIndex) {
     return found;
 }
 
-QSet<QString> NamesOf(const std::vector<Contacts>& records) {
+QSet<QString> NamesOf(const std::vector<ContactRecord>& records) {
     QSet<QString> names;
-    for (const Contacts& record : records)
+    for (const ContactRecord& record : records)
         names.insert(record.name);
     return names;
 }
 
 // One pass over the database instead of one query per record.
-void FillDisplayNames(CppSQLite3DB& db, std::vector<Contacts>& records, const QSet<QString>* authorsOfDb) {
+void FillDisplayNames(Database& db, std::vector<ContactRecord>& records, const QSet<QString>* authorsOfDb) {
     struct Lookup {
         int rowsSeen = 0;
         bool done = false;
@@ -62,13 +62,13 @@ void FillDisplayNames(CppSQLite3DB& db, std::vector<Contacts>& records, const QS
     };
     QHash<QString, Lookup> lookups;
     // A name that is no author of this database finds no row; the scan ends once every other name is settled.
-    for (const Contacts& record : records) {
+    for (const ContactRecord& record : records) {
         if (!authorsOfDb || authorsOfDb->contains(record.name))
             lookups.insert(record.name, Lookup{});
     }
     qsizetype pending = lookups.size();
 
-    CppSQLite3Query q = OpenDisplayNameScan(db);
+    Query q = OpenDisplayNameScan(db);
     while (pending > 0 && !q.AtEnd()) {
         const auto it = lookups.find(q.ColumnString(0));
         if (it != lookups.end() && !it->done) {
@@ -85,7 +85,7 @@ void FillDisplayNames(CppSQLite3DB& db, std::vector<Contacts>& records, const QS
         q.Advance();
     }
 
-    for (Contacts& record : records) {
+    for (ContactRecord& record : records) {
         const auto it = lookups.constFind(record.name);
         if (it != lookups.constEnd() && !it->displayName.isEmpty())
             record.displayName = it->displayName;

@@ -1,14 +1,14 @@
 // Working on a database file chosen by the user instead of the discovered profiles.
-#include "account_history/CDlgMain.h"
+#include "account_history/AccountHistoryPage.h"
 
 #include "account_history/DatabaseChoiceRead.h"
 #include "platform/Prompts.h"
-#include "ui_DlgMain.h"
+#include "ui_AccountHistoryPage.h"
 
 #include <QDir>
 #include <memory>
 
-void CDlgMain::OnBrowse() {
+void AccountHistoryPage::OnBrowse() {
     const QString filter = QStringLiteral("Database File (*.db)|*.db|All Files (*.*)|%1||").arg(AllFilesPattern());
     const QString chosen = prompts.OpenFileName(this, filter, QStringLiteral(".db"));
     if (chosen.isEmpty())
@@ -36,7 +36,7 @@ void CDlgMain::OnBrowse() {
         QStringLiteral("The database could not be read: %1. Nothing was changed."));
 }
 
-void CDlgMain::ShowDatabaseChoice(DatabaseChoiceResult&& read) {
+void AccountHistoryPage::ShowDatabaseChoice(DatabaseChoiceResult&& read) {
     ui->accountList->clear();
     ui->contactList->clear();
     accountRecords.clear();
@@ -45,7 +45,7 @@ void CDlgMain::ShowDatabaseChoice(DatabaseChoiceResult&& read) {
     ui->dataFolderLabel->setText(read.path);
     ui->sourceCaption->setText(QStringLiteral("Database file:"));
     ui->accountList->addItem(read.owner);
-    accountRecords.push_back(Accounts{read.path, read.owner, 0});
+    accountRecords.push_back(AccountRecord{read.path, read.owner, 0});
 
     ui->accountList->setCurrentIndex(0);
     OnAccountChange();

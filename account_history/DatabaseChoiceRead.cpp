@@ -1,7 +1,7 @@
 #include "account_history/DatabaseChoiceRead.h"
 
 #include "account_history/ContactReading.h"
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "store/Statements.h"
 
 #include <QDir>
@@ -22,7 +22,7 @@ DatabaseChoiceResult ReadDatabaseChoice(const QString& path, const std::atomic<b
             result.errorText = QStringLiteral("%1: no such file").arg(result.path);
             return result;
         }
-        CppSQLite3DB db;
+        Database db;
         if (stop)
             db.StopWhen(stop);
         if (waiting)
@@ -37,7 +37,7 @@ DatabaseChoiceResult ReadDatabaseChoice(const QString& path, const std::atomic<b
         FillDisplayNames(db, result.contacts, &authors);
         db.Close();
         return result;
-    } catch (const CppSQLite3Exception& e) {
+    } catch (const DatabaseError& e) {
         result.errorText = e.MessageString();
     } catch (const std::bad_alloc&) {
         result.errorText = QStringLiteral("Not enough memory to read the database.");
@@ -52,10 +52,10 @@ DatabaseChoiceResult ReadDatabaseChoice(const QString& path, const std::atomic<b
     return result;
 }
 
-QString FindOwnerName(CppSQLite3DB& db) {
+QString FindOwnerName(Database& db) {
     QString owner;
     int rows = 0;
-    CppSQLite3Query q = db.OpenQuery(Statements::kSelectAccounts);
+    Query q = db.OpenQuery(Statements::kSelectAccounts);
     while (!q.AtEnd()) {
         ++rows;
         owner = q.ColumnString(0);

@@ -6,14 +6,14 @@
 #include <atomic>
 #include <vector>
 
-class CppSQLite3DB;
+class Database;
 
 // Everything the page shows for a database file chosen by the user, read before the page changes.
 struct DatabaseChoiceResult {
-    QString path;                   // the file's full path, native separators
-    QString owner;                  // the account name: the owner found, or "unknownowner"
-    std::vector<Contacts> contacts; // every non-empty author with its display name, all of account 0
-    bool failed = false;            // nothing of the above is usable
+    QString path;                        // the file's full path, native separators
+    QString owner;                       // the account name: the owner found, or "unknownowner"
+    std::vector<ContactRecord> contacts; // every non-empty author with its display name, all of account 0
+    bool failed = false;                 // nothing of the above is usable
     QString errorText;
 };
 
@@ -23,5 +23,5 @@ struct DatabaseChoiceResult {
 DatabaseChoiceResult ReadDatabaseChoice(const QString& path, const std::atomic<bool>* stop, std::atomic<bool>* waiting);
 
 // The owner's account name in db, possibly empty: the last row of Accounts; when Accounts holds no single
-// non-empty name, the first author who is not among the contacts. Throws CppSQLite3Exception.
-QString FindOwnerName(CppSQLite3DB& db);
+// non-empty name, the first author who is not among the contacts. Throws DatabaseError.
+QString FindOwnerName(Database& db);

@@ -1,10 +1,10 @@
 // Finding the chat client's profiles, and the account and contact lists built from them.
-#include "account_history/CDlgMain.h"
+#include "account_history/AccountHistoryPage.h"
 
 #include "account_history/ContactReading.h"
 #include "platform/AppData.h"
-#include "store/CppSQLite3.h"
-#include "ui_DlgMain.h"
+#include "store/DatabaseClasses.h"
+#include "ui_AccountHistoryPage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,13 +12,13 @@
 
 namespace {
 
-void ReportDiscoveryError(const CppSQLite3Exception& e) {
+void ReportDiscoveryError(const DatabaseError& e) {
     std::cerr << e.Code() << ":" << e.MessageString().toStdString() << std::endl;
 }
 
 } // namespace
 
-void CDlgMain::DiscoverProfiles() {
+void AccountHistoryPage::DiscoverProfiles() {
     const QString dataFolder = ChatClientDataFolder();
     if (dataFolder.isEmpty() || !QFileInfo(dataFolder).isDir())
         return;
@@ -41,41 +41,41 @@ void CDlgMain::DiscoverProfiles() {
     }
 }
 
-bool CDlgMain::AddProfile(const QString&, const QString& folderName, const QString& databasePath) {
+bool AccountHistoryPage::AddProfile(const QString&, const QString& folderName, const QString& databasePath) {
     const int position = ui->accountList->count();
     const size_t contactsBefore = contactRecords.size();
     try {
-        CppSQLite3DB db;
+        Database db;
         db.Open(databasePath);
-        std::vector<Contacts> found = ReadContacts(db, position);
+        std::vector<ContactRecord> found = ReadContacts(db, position);
         contactRecords.insert(contactRecords.end(), found.begin(), found.end());
         const QSet<QString> authors = NamesOf(found);
         LookUpDisplayNames(db, &authors);
         db.Close();
-    } catch (const CppSQLite3Exception& e) {
+    } catch (const DatabaseError& e) {
         // The lookup changes nothing before it has read the whole database, so only the new records go.
         contactRecords.resize(contactsBefore);
         ReportDiscoveryError(e);
         return false;
     }
     ui->accountList->addItem(folderName);
-    accountRecords.push_back(Accounts{databasePath, folderName, position});
+    accountRecords.push_back(AccountRecord{databasePath, folderName, position});
     return true;
 }
 
-void CDlgMain::LookUpDisplayNames(CppSQLite3DB& db, const QSet<QString>* authorsOfDb) {
+void AccountHistoryPage::LookUpDisplayNames(Database& db, const QSet<QString>* authorsOfDb) {
     FillDisplayNames(db, contactRecords, authorsOfDb);
 }
 
-void CDlgMain::OnAccountChange() {
+void AccountHistoryPage::OnAccountChange() {
     const int selected = SelectedAccount();
     if (selected < 0 || selected >= static_cast<int>(accountRecords.size()))
         return;
-    const Accounts& account = accountRecords[selected];
+    const AccountRecord& account = accountRecords[selected];
 
     QComboBox* contacts = ui->contactList;
     contacts->clear();
-    for (Contacts& record : contactRecords) {
+    for (ContactRecord& record : contactRecords) {
         if (record.accountIndex != selected || record.name == account.accountName)
             continue;
         contacts->addItem(record.name + QStringLiteral(" (") + record.displayName + QLatin1Char(')'));

@@ -1,17 +1,17 @@
 // Deleting the history exchanged with one contact, whole or between two dates.
 #include "account_history/HistoryDeletion.h"
 
-#include "account_history/CDlgMain.h"
+#include "account_history/AccountHistoryPage.h"
 
 #include "platform/JobRunner.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "store/Dates.h"
 #include "store/DeletingTransaction.h"
 #include "store/FailureWords.h"
 #include "store/Statements.h"
-#include "ui_DlgMain.h"
+#include "ui_AccountHistoryPage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -24,7 +24,7 @@ namespace {
 
 const QString kTalvoro = QStringLiteral("Talvoro");
 
-void Watch(CppSQLite3DB& db, JobContext* context) {
+void Watch(Database& db, JobContext* context) {
     if (context == nullptr)
         return;
     db.StopWhen(&context->StopFlag());
@@ -55,7 +55,7 @@ HistoryDeletion DeleteContactHistory(const QString& databasePath, const QString&
         outcome.reason = NoSuchFile(databasePath);
         return outcome;
     }
-    CppSQLite3DB db;
+    Database db;
     db.ApplyBusyTimeout(busyTimeoutMs);
     Watch(db, context);
     bool inTransaction = false;
@@ -66,11 +66,11 @@ HistoryDeletion DeleteContactHistory(const QString& databasePath, const QString&
         qint64 deleted = 0;
         for (const QString& sql : {Statements::DeleteByPartner(bool(range)), Statements::DeleteByChatname(bool(range)),
                                    Statements::DeleteByAuthor(bool(range))}) {
-            CppSQLite3Query q = db.OpenQuery(sql, values);
+            Query q = db.OpenQuery(sql, values);
             deleted += db.LastChanges();
         }
         if (context != nullptr && context->Stopped())
-            throw CppSQLite3Exception(SQLITE_INTERRUPT, u"interrupted");
+            throw DatabaseError(SQLITE_INTERRUPT, u"interrupted");
         // Messages written since the question were not in the count the user agreed to.
         if (mostMessages >= 0 && deleted > mostMessages) {
             RollBackQuietly(db);
@@ -84,7 +84,7 @@ HistoryDeletion DeleteContactHistory(const QString& databasePath, const QString&
         if (context != nullptr)
             context->Progress(1, 1);
         return outcome;
-    } catch (const CppSQLite3Exception& e) {
+    } catch (const DatabaseError& e) {
         if (inTransaction)
             RollBackQuietly(db);
         if (context != nullptr && context->Stopped()) {
@@ -105,20 +105,20 @@ qint64 CountContactHistory(const QString& databasePath, const QString& name, con
         return -1;
     }
     try {
-        CppSQLite3DB db;
+        Database db;
         db.ApplyBusyTimeout(busyTimeoutMs);
         Watch(db, context);
         db.Open(databasePath);
-        CppSQLite3Query q = db.OpenQuery(Statements::CountContactHistory(bool(range)), Parameters(name, range));
+        Query q = db.OpenQuery(Statements::CountContactHistory(bool(range)), Parameters(name, range));
         return q.AtEnd() ? 0 : q.ColumnInt64(0, 0);
-    } catch (const CppSQLite3Exception& e) {
+    } catch (const DatabaseError& e) {
         if (reason)
             *reason = FailureWords::Reason(e);
         return -1;
     }
 }
 
-bool CDlgMain::ComputeDeletionRange(Range& range) const {
+bool AccountHistoryPage::ComputeDeletionRange(Range& range) const {
     const std::optional<DateRange> bounds = RangeBounds(RangeStart(), RangeEnd());
     if (!bounds)
         return false;
@@ -127,18 +127,18 @@ bool CDlgMain::ComputeDeletionRange(Range& range) const {
     return true;
 }
 
-void CDlgMain::OnDeleteHistory() {
+void AccountHistoryPage::OnDeleteHistory() {
     if (IsBusy())
         return;
     const int selectedAccount = SelectedAccount();
     if (selectedAccount < 0 || selectedAccount >= static_cast<int>(accountRecords.size()))
         return;
-    const Accounts account = accountRecords[selectedAccount];
+    const AccountRecord account = accountRecords[selectedAccount];
 
     const int selectedContact = SelectedContact();
     if (selectedContact < 0)
         return;
-    auto contact = std::find_if(contactRecords.begin(), contactRecords.end(), [&](const Contacts& record) {
+    auto contact = std::find_if(contactRecords.begin(), contactRecords.end(), [&](const ContactRecord& record) {
         return record.listIndex == selectedContact && record.accountIndex == account.listIndex;
     });
     if (contact == contactRecords.end())
@@ -201,8 +201,9 @@ void CDlgMain::OnDeleteHistory() {
         FailureWords::NothingDeleted(QStringLiteral("The messages could not be counted: %1.")));
 }
 
-void CDlgMain::RunHistoryDeletion(const QString& path, const QString& name, const std::optional<DateRange>& bounds,
-                                  bool between, const QString& what, qint64 counted) {
+void AccountHistoryPage::RunHistoryDeletion(const QString& path, const QString& name,
+                                            const std::optional<DateRange>& bounds, bool between, const QString& what,
+                                            qint64 counted) {
     auto outcome = std::make_shared<HistoryDeletion>();
     const int timeoutMs = busyTimeoutMs;
     const int account = SelectedAccount();
@@ -242,9 +243,9 @@ void CDlgMain::RunHistoryDeletion(const QString& path, const QString& name, cons
             if (between || account < 0 || account >= int(accountRecords.size()))
                 return;
             const int accountIndex = accountRecords[size_t(account)].listIndex;
-            const auto contact = std::find_if(contactRecords.begin(), contactRecords.end(), [&](const Contacts& c) {
-                return c.name == name && c.accountIndex == accountIndex;
-            });
+            const auto contact =
+                std::find_if(contactRecords.begin(), contactRecords.end(),
+                             [&](const ContactRecord& c) { return c.name == name && c.accountIndex == accountIndex; });
             if (contact != contactRecords.end()) {
                 contactRecords.erase(contact);
                 OnAccountChange();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/CppSQLite3DB.h"
+#include "store/Database.h"
 #include "store/Dates.h"
 
 #include <QString>
@@ -28,11 +28,11 @@ struct HistoryDeletion {
 // rolls everything back.
 HistoryDeletion DeleteContactHistory(const QString& databasePath, const QString& name,
                                      const std::optional<DateRange>& range, qint64 mostMessages = -1,
-                                     int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs,
+                                     int busyTimeoutMs = Database::kDefaultBusyTimeoutMs,
                                      JobContext* context = nullptr);
 
 // How many messages DeleteContactHistory would delete with the same arguments; -1 on failure, with *reason
 // saying why in one sentence.
 qint64 CountContactHistory(const QString& databasePath, const QString& name, const std::optional<DateRange>& range,
-                           QString* reason, int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs,
+                           QString* reason, int busyTimeoutMs = Database::kDefaultBusyTimeoutMs,
                            JobContext* context = nullptr);

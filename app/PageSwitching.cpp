@@ -1,13 +1,13 @@
 // Which page the main window shows, chosen by the switcher.
-#include "account_history/CDlgMain.h"
-#include "app/CQuenmarDlg.h"
+#include "account_history/AccountHistoryPage.h"
+#include "app/MainWindow.h"
 #include "platform/EndProcess.h"
 #include "platform/Prompts.h"
-#include "single_entries/CDlgSingle.h"
+#include "single_entries/SingleEntriesPage.h"
 
 #include <QListWidget>
 
-void CQuenmarDlg::ShowPage(int index) {
+void MainWindow::ShowPage(int index) {
     if (index == currentPage)
         return;
     currentPage = index;
@@ -36,7 +36,7 @@ void CQuenmarDlg::ShowPage(int index) {
     }
 }
 
-void CQuenmarDlg::OnSwitcherSelectionChange() {
+void MainWindow::OnSwitcherSelectionChange() {
     for (int row = 0; row < pageSwitcher->count(); ++row) {
         if (pageSwitcher->item(row)->isSelected()) {
             ShowPage(row);
@@ -46,7 +46,7 @@ void CQuenmarDlg::OnSwitcherSelectionChange() {
 }
 
 // Keeps exactly one page item selected when the user clicks beside the items.
-void CQuenmarDlg::OnSwitcherClick() {
+void MainWindow::OnSwitcherClick() {
     if (!pageSwitcher->selectedItems().isEmpty())
         return;
     const int mark = pageSwitcher->currentRow();
@@ -55,12 +55,12 @@ void CQuenmarDlg::OnSwitcherClick() {
     MarkSwitcherItem(mark);
 }
 
-void CQuenmarDlg::MarkSwitcherItem(int index) {
+void MainWindow::MarkSwitcherItem(int index) {
     pageSwitcher->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     pageSwitcher->viewport()->update();
 }
 
-void CQuenmarDlg::done(int result) {
+void MainWindow::done(int result) {
     // Closing ends the pages' work first: a deletion under way is stopped, and no job reports to a page that is gone.
     // A rollback of a large deletion can take longer than a user waits for a closed window: the program then ends
     // without it, and the file's journal lets the next program that opens it finish the rollback.

@@ -1,4 +1,4 @@
-#include "app/CQuenmarApp.h"
+#include "app/Application.h"
 #include "platform/Prompts.h"
 
 #include <QApplication>
@@ -12,8 +12,8 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
 
     QtPrompts prompts;
-    CQuenmarApp app;
-    if (app.InitInstance(prompts))
+    Application app;
+    if (app.Start(prompts))
         app.Run();
     return 0;
 }

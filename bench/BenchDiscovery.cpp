@@ -1,4 +1,4 @@
-#include "account_history/CDlgMain.h"
+#include "account_history/AccountHistoryPage.h"
 #include "bench/Bench.h"
 #include "platform/Prompts.h"
 
@@ -19,8 +19,8 @@ void RunDiscovery(const BenchOptions& options) {
     const bool found = WithDataFolder("discovery", profile.appDataPath, [&] {
         for (int run = 0; run < options.runs; ++run) {
             ScriptedPrompts prompts;
-            CDlgMain page(prompts);
-            seconds.push_back(SecondsOf([&] { page.OnInitDialog(); }));
+            AccountHistoryPage page(prompts);
+            seconds.push_back(SecondsOf([&] { page.Initialize(); }));
             contacts = page.contactRecords.size();
         }
     });

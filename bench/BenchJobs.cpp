@@ -22,7 +22,7 @@ void PrintRuns(const QString& name, const std::vector<double>& values, const cha
 
 // A header click on a column of the whole list, from the load order each run.
 void SortStalls(PageRig& rig, int runs) {
-    CDlgSingle& page = rig.Page();
+    SingleEntriesPage& page = rig.Page();
     for (int column = 0; column <= 4; ++column) {
         StallRuns stalls;
         for (int run = 0; run < runs; ++run) {
@@ -41,7 +41,7 @@ void SortStalls(PageRig& rig, int runs) {
 // Typing into the box: the search waits for a pause in typing, then runs as a job. The pause passes in the event
 // loop (idle passes, no stall); the stall is measured from the timer's search start on, the typing before it apart.
 void SearchStalls(PageRig& rig, int runs) {
-    CDlgSingle& page = rig.Page();
+    SingleEntriesPage& page = rig.Page();
     QLineEdit* box = page.findChild<QLineEdit*>(QStringLiteral("searchBox"));
     if (box == nullptr) {
         std::fprintf(stderr, "jobs: no search box\n");
@@ -92,7 +92,7 @@ void SearchStalls(PageRig& rig, int runs) {
 
 // Export All of the whole list through the page, into a file the scripted save dialog names.
 void ExportStalls(PageRig& rig, int runs) {
-    CDlgSingle& page = rig.Page();
+    SingleEntriesPage& page = rig.Page();
     for (const char* format : {"txt", "csv", "html"}) {
         StallRuns stalls;
         std::vector<double> seconds;
@@ -125,7 +125,7 @@ void ReportQuestions(const ScriptedPrompts& prompts, size_t from) {
 // list, or everything through Select All. The job's own time runs from its start to the loop
 // pass that handles its completion; the completion (removal from the set, the list refreshed) is timed apart.
 void DeletionStalls(PageRig& rig, int runs, bool all) {
-    CDlgSingle& page = rig.Page();
+    SingleEntriesPage& page = rig.Page();
     StallRuns stalls;
     std::vector<double> wall, own, completion;
     int rows = 0;
@@ -186,14 +186,14 @@ QString BusiestContact(PageRig& rig) {
         if (record.partnerContact >= 0 && record.partnerContact != record.authorContact)
             ++counts[record.partnerContact];
     }
-    const CDlgMain& main = rig.Main();
+    const AccountHistoryPage& main = rig.Main();
     const int account = main.accountRecords[size_t(main.SelectedAccount())].listIndex;
     QString busiest;
     qint64 most = 0;
     for (const auto& [position, count] : counts) {
         if (position >= qint32(main.contactRecords.size()))
             continue;
-        const Contacts& contact = main.contactRecords[size_t(position)];
+        const ContactRecord& contact = main.contactRecords[size_t(position)];
         // The account's owner is not in the contact list.
         if (contact.accountIndex == account && contact.listIndex >= 0 && count > most) {
             most = count;
@@ -206,13 +206,13 @@ QString BusiestContact(PageRig& rig) {
 // Delete History on the Account History page for one contact, on a fresh copy each run: the count job, the
 // question (answered Ok) and the deletion job.
 void HistoryDeletion(PageRig& rig, int runs, const QString& name) {
-    CDlgMain& main = rig.Main();
+    AccountHistoryPage& main = rig.Main();
     QComboBox* list = main.findChild<QComboBox*>(QStringLiteral("contactList"));
     if (list == nullptr || name.isEmpty()) {
         std::fprintf(stderr, "jobs: no contact to delete the history of\n");
         return;
     }
-    const std::vector<Contacts> contacts = main.contactRecords;
+    const std::vector<ContactRecord> contacts = main.contactRecords;
     const int account = main.accountRecords[size_t(main.SelectedAccount())].listIndex;
     StallRuns stalls;
     std::vector<double> wall, count, deletion;
@@ -223,7 +223,7 @@ void HistoryDeletion(PageRig& rig, int runs, const QString& name) {
         main.OnAccountChange();
         const auto contact =
             std::find_if(main.contactRecords.begin(), main.contactRecords.end(),
-                         [&](const Contacts& c) { return c.name == name && c.accountIndex == account; });
+                         [&](const ContactRecord& c) { return c.name == name && c.accountIndex == account; });
         if (contact == main.contactRecords.end() || contact->listIndex < 0) {
             std::fprintf(stderr, "jobs: %s is not in the contact list\n", qPrintable(name));
             return;

@@ -12,7 +12,7 @@ void RunPage(const BenchOptions& options) {
     PageRig rig(options, "page");
     if (!rig.Ready())
         return;
-    CDlgSingle& page = rig.Page();
+    SingleEntriesPage& page = rig.Page();
 
     std::vector<double> bare, load, rss, handOver;
     StallRuns stalls;

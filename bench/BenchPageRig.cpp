@@ -1,6 +1,6 @@
 #include "bench/BenchPageRig.h"
 
-#include "controls/CListCtrlMessages.h"
+#include "controls/MessageListView.h"
 #include "platform/JobRunner.h"
 #include "single_entries/Loader.h"
 
@@ -139,12 +139,12 @@ PageRig::PageRig(const BenchOptions& options, const char* group) : profile(Prepa
 #endif
     }
 
-    main = std::make_unique<CDlgMain>(prompts);
-    page = std::make_unique<CDlgSingle>(prompts);
+    main = std::make_unique<AccountHistoryPage>(prompts);
+    page = std::make_unique<SingleEntriesPage>(prompts);
     // The pages find their account when they open; afterwards the lookup goes back to the user's own folder.
     const bool redirected = WithDataFolder(group, appData, [this] {
-        main->OnInitDialog();
-        page->OnInitDialog();
+        main->Initialize();
+        page->Initialize();
     });
     if (!redirected)
         return;
@@ -224,15 +224,15 @@ void ClickButton(QWidget& page, const char* name) {
         std::fprintf(stderr, "no button %s\n", name);
 }
 
-void SelectListRows(CDlgSingle& page, int first, int last) {
-    CListCtrlMessages* list = page.List();
+void SelectListRows(SingleEntriesPage& page, int first, int last) {
+    MessageListView* list = page.List();
     const QAbstractItemModel* model = list->model();
     const QItemSelection range(model->index(first, 0), model->index(last, model->columnCount() - 1));
     list->selectionModel()->select(range, QItemSelectionModel::ClearAndSelect);
 }
 
-void SelectEveryTenthRow(CDlgSingle& page) {
-    CListCtrlMessages* list = page.List();
+void SelectEveryTenthRow(SingleEntriesPage& page) {
+    MessageListView* list = page.List();
     const QAbstractItemModel* model = list->model();
     QItemSelection rows;
     for (int row = 0; row < model->rowCount(); row += 10)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "account_history/CDlgMain.h"
+#include "account_history/AccountHistoryPage.h"
 #include "bench/Bench.h"
 #include "platform/Prompts.h"
-#include "single_entries/CDlgSingle.h"
 #include "single_entries/MessageSet.h"
+#include "single_entries/SingleEntriesPage.h"
 
 #include <QTemporaryDir>
 #include <QTimer>
@@ -102,8 +102,8 @@ public:
 
     // An account was discovered (else a reason was printed).
     bool Ready() const { return ready; }
-    CDlgMain& Main() { return *main; }
-    CDlgSingle& Page() { return *page; }
+    AccountHistoryPage& Main() { return *main; }
+    SingleEntriesPage& Page() { return *page; }
     const BenchProfile& Profile() const { return profile; }
     ScriptedPrompts prompts;
 
@@ -135,8 +135,8 @@ public:
 private:
     BenchProfile profile;
     std::unique_ptr<QTemporaryDir> scratch;
-    std::unique_ptr<CDlgMain> main;
-    std::unique_ptr<CDlgSingle> page;
+    std::unique_ptr<AccountHistoryPage> main;
+    std::unique_ptr<SingleEntriesPage> page;
     QString original;
     bool ready = false;
     MessageSet::RecordsPtr loadOrder;
@@ -147,7 +147,7 @@ private:
 // Clicks the page's button of that object name.
 void ClickButton(QWidget& page, const char* name);
 // Selects rows first..last (inclusive), all columns, as one range in the page's list.
-void SelectListRows(CDlgSingle& page, int first, int last);
+void SelectListRows(SingleEntriesPage& page, int first, int last);
 // The texts both search figures look for: rare, common, one letter, non-ASCII, two words.
 struct SearchNeedle {
     const char* name;
@@ -156,4 +156,4 @@ struct SearchNeedle {
 std::vector<SearchNeedle> SearchNeedles();
 
 // Rows 0, 10, 20, …: a tenth of the list, spread over the whole file.
-void SelectEveryTenthRow(CDlgSingle& page);
+void SelectEveryTenthRow(SingleEntriesPage& page);

@@ -1,6 +1,6 @@
 #include "bench/Bench.h"
 
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "store/Statements.h"
 
 #include <ctime>
@@ -13,9 +13,9 @@ volatile quintptr scanSink = 0;
 } // namespace
 
 qint64 BareScan(const QString& path) {
-    CppSQLite3DB db;
+    Database db;
     db.Open(path);
-    CppSQLite3Query q = db.OpenQuery(Statements::kSelectMessages);
+    Query q = db.OpenQuery(Statements::kSelectMessages);
     const int columns = q.ColumnCount();
     qint64 rows = 0;
     quintptr sink = 0; // keeps the column reads from being optimised away

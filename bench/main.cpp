@@ -1,7 +1,7 @@
 #include "bench/Bench.h"
 #include "bench/BenchRegistry.h"
 #include "platform/redirect/RoamingRedirect.h"
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -78,7 +78,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "== %s\n", qPrintable(group.name));
         try {
             group.run(options);
-        } catch (const CppSQLite3Exception& e) {
+        } catch (const DatabaseError& e) {
             std::fprintf(stderr, "talvoro-bench: %s failed: %d: %s\n", qPrintable(group.name), e.Code(),
                          qPrintable(e.MessageString()));
             ++failures;

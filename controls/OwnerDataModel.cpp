@@ -18,14 +18,14 @@ void OwnerDataModel::SetRowCount(int count) {
     endResetModel();
 }
 
-void OwnerDataModel::SetDispInfoHandler(DispInfoHandler newHandler) {
+void OwnerDataModel::SetCellSource(CellSource newHandler) {
     handler = std::move(newHandler);
 }
 
 QString OwnerDataModel::CellText(int row, int column) const {
     if (!handler)
         return QString();
-    LvDispInfo info;
+    CellRequest info;
     info.item = row;
     info.subItem = column;
     handler(info);

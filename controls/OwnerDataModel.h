@@ -4,8 +4,8 @@
 #include <QStringList>
 #include <functional>
 
-// What the list asks its owner for one cell (the owner-data request of a virtual list).
-struct LvDispInfo {
+// What the list asks its owner for one cell (a virtual list stores no cells).
+struct CellRequest {
     int item = -1;
     int subItem = 0;
     bool wantText = true;
@@ -17,13 +17,13 @@ struct LvDispInfo {
 class OwnerDataModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using DispInfoHandler = std::function<void(LvDispInfo&)>;
+    using CellSource = std::function<void(CellRequest&)>;
 
     explicit OwnerDataModel(QObject* parent = nullptr);
 
     void InsertColumn(int index, const QString& caption);
     void SetRowCount(int count);
-    void SetDispInfoHandler(DispInfoHandler handler);
+    void SetCellSource(CellSource handler);
     QString CellText(int row, int column) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -35,5 +35,5 @@ public:
 private:
     int rows = 0;
     QStringList captions;
-    DispInfoHandler handler;
+    CellSource handler;
 };

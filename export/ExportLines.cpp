@@ -1,6 +1,6 @@
 #include "export/ExportLines.h"
 
-#include "export/TextFileWrite.h"
+#include "export/TextFileWriter.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr char16_t kHtmlNoContactCell[] = u"<td bgcolor=#FFFFFF nowrap>&nbsp;</t
 constexpr char16_t kCsvFirstLine[] = u"Date,Account,DisplayName,Message";
 
 // A quoted CSV field: the text between double quotes, each double quote in it doubled.
-void WriteCsvQuoted(CTextFileWrite& out, QStringView text) {
+void WriteCsvQuoted(TextFileWriter& out, QStringView text) {
     out.Write(u"\"");
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -40,7 +40,7 @@ void WriteCsvQuoted(CTextFileWrite& out, QStringView text) {
 }
 
 // Plain fields stay bare unless a comma, quote or line break in them would break the row apart.
-void WriteCsvField(CTextFileWrite& out, QStringView text) {
+void WriteCsvField(TextFileWriter& out, QStringView text) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == u',' || u == u'"' || u == u'\r' || u == u'\n') {
@@ -52,7 +52,7 @@ void WriteCsvField(CTextFileWrite& out, QStringView text) {
 }
 
 // Plain text inside HTML: the characters that could start markup or end an attribute become entities.
-void WriteHtmlText(CTextFileWrite& out, QStringView text) {
+void WriteHtmlText(TextFileWriter& out, QStringView text) {
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t* entity = nullptr;
@@ -81,7 +81,7 @@ void WriteHtmlText(CTextFileWrite& out, QStringView text) {
 
 } // namespace
 
-void WriteExportFirstLine(CTextFileWrite& out, ExportFormat format) {
+void WriteExportFirstLine(TextFileWriter& out, ExportFormat format) {
     switch (format) {
     case ExportFormat::Csv:
         out.Write(kCsvFirstLine);
@@ -97,7 +97,7 @@ void WriteExportFirstLine(CTextFileWrite& out, ExportFormat format) {
     }
 }
 
-void WriteExportRow(CTextFileWrite& out, ExportFormat format, const ExportRow& row) {
+void WriteExportRow(TextFileWriter& out, ExportFormat format, const ExportRow& row) {
     switch (format) {
     case ExportFormat::Text:
         out.Write(row.dateText).Write(u" - ");
@@ -142,7 +142,7 @@ void WriteExportRow(CTextFileWrite& out, ExportFormat format, const ExportRow& r
     }
 }
 
-void WriteExportLastLine(CTextFileWrite& out, ExportFormat format) {
+void WriteExportLastLine(TextFileWriter& out, ExportFormat format) {
     if (format != ExportFormat::Html)
         return;
     out.Write(kHtmlLastLine);

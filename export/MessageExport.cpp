@@ -1,7 +1,7 @@
 #include "export/MessageExport.h"
 
 #include "export/ExportLines.h"
-#include "export/TextFileWrite.h"
+#include "export/TextFileWriter.h"
 #include "platform/ReplaceFile.h"
 
 #include <QFileInfo>
@@ -11,7 +11,7 @@ namespace {
 constexpr int kProgressEvery = 512;
 
 // Writes every row to out; false when stopped.
-bool WriteRows(CTextFileWrite& out, ExportFormat format, int count,
+bool WriteRows(TextFileWriter& out, ExportFormat format, int count,
                const std::function<void(int index, ExportRow& row)>& rowAt, const ExportWatch& watch) {
     WriteExportFirstLine(out, format);
     // One row object for the whole export: rowAt refills it, so memory stays flat however many rows.
@@ -77,7 +77,7 @@ ExportResult WriteExport(const QString& path, ExportFormat format, int count,
     const QString partly =
         QStringLiteral("Its folder takes no new file, so it was written in place and holds only part of the messages.");
     try {
-        CTextFileWrite out(target.Device(), CTextFileBase::EncodingUtf8);
+        TextFileWriter out(target.Device(), CTextFileBase::EncodingUtf8);
         const bool complete = WriteRows(out, format, count, rowAt, watch);
         out.Close();
         if (!complete) {

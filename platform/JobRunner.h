@@ -11,9 +11,9 @@
 class JobContext {
 public:
     bool Stopped() const { return stop.load(std::memory_order_relaxed); }
-    // For CppSQLite3DB::StopWhen: a wait for a lock or a running statement ends once it turns true.
+    // For Database::StopWhen: a wait for a lock or a running statement ends once it turns true.
     const std::atomic<bool>& StopFlag() const { return stop; }
-    // For CppSQLite3DB::ReportWaitingTo: true while the job waits for a file another program holds.
+    // For Database::ReportWaitingTo: true while the job waits for a file another program holds.
     std::atomic<bool>& WaitingFlag() { return waiting; }
     // done of total units so far (total 0: unknown).
     void Progress(qint64 doneUnits, qint64 totalUnits) {

@@ -1,13 +1,13 @@
-#include "single_entries/CDlgSingle.h"
+#include "single_entries/SingleEntriesPage.h"
 
-#include "controls/CListCtrlMessages.h"
-#include "controls/CMyEdit.h"
+#include "controls/MessageListView.h"
+#include "controls/SearchBox.h"
 #include "platform/Prompts.h"
 #include "single_entries/MessageDeletion.h"
 #include "store/Dates.h"
 #include "store/FailureWords.h"
 
-#include "ui_DlgSingle.h"
+#include "ui_SingleEntriesPage.h"
 
 #include <QPushButton>
 #include <memory>
@@ -36,7 +36,7 @@ QString DescribeMessage(const MessageSet& messages, int position) {
 
 } // namespace
 
-void CDlgSingle::OnSelectAll() {
+void SingleEntriesPage::OnSelectAll() {
     if (IsBusy())
         return;
     // Typed text whose pause has not ended yet: the rows to select are those that match it.
@@ -51,7 +51,7 @@ void CDlgSingle::OnSelectAll() {
     });
 }
 
-void CDlgSingle::OnListClick(QPoint viewportPos) {
+void SingleEntriesPage::OnListClick(QPoint viewportPos) {
     const int row = List()->HitTest(viewportPos);
     if (row < 0 || row >= messages.RowCount())
         return;
@@ -59,22 +59,22 @@ void CDlgSingle::OnListClick(QPoint viewportPos) {
     ui->previewBox->setPlainText(RecordOfRow(row).body);
 }
 
-void CDlgSingle::RefreshPreview() {
-    const int row = List()->GetNextSelected(-1);
+void SingleEntriesPage::RefreshPreview() {
+    const int row = List()->NextSelected(-1);
     if (row < 0 || row >= messages.RowCount())
         return;
     ui->previewBox->setPlainText(RecordOfRow(row).body);
 }
 
-void CDlgSingle::OnListActivate(int) {}
+void SingleEntriesPage::OnListActivate(int) {}
 
-void CDlgSingle::OnDeleteSelected() {
+void SingleEntriesPage::OnDeleteSelected() {
     if (IsBusy())
         return;
     AfterPendingSearch(QStringLiteral("Nothing was deleted."), [this] { DeleteSelected(); });
 }
 
-void CDlgSingle::DeleteSelected() {
+void SingleEntriesPage::DeleteSelected() {
     // The selected messages, wherever a sort or search has moved their rows: the question is about these.
     // Shared by the question, the job and its end, never copied: a million ids are megabytes.
     const auto chosenShared = std::make_shared<const MessageSet::Chosen>(messages.ChooseSelected());
@@ -108,7 +108,7 @@ void CDlgSingle::DeleteSelected() {
         FailureWords::NothingDeleted(QStringLiteral("The deletion could not be finished: %1.")));
 }
 
-bool CDlgSingle::AllHaveIds(const MessageSet::Chosen& chosen) {
+bool SingleEntriesPage::AllHaveIds(const MessageSet::Chosen& chosen) {
     std::vector<int> without;
     for (const int position : chosen.positions)
         if (!messages.Record(position).hasId)
@@ -130,7 +130,7 @@ bool CDlgSingle::AllHaveIds(const MessageSet::Chosen& chosen) {
     return false;
 }
 
-void CDlgSingle::FinishDeletion(const MessageSet::Chosen& chosen, const DeletionOutcome& outcome, bool stopped) {
+void SingleEntriesPage::FinishDeletion(const MessageSet::Chosen& chosen, const DeletionOutcome& outcome, bool stopped) {
     // The window is closing: nothing more to show or ask.
     if (stopping)
         return;
@@ -145,12 +145,12 @@ void CDlgSingle::FinishDeletion(const MessageSet::Chosen& chosen, const Deletion
             DisposeLater(std::move(removedTexts));
         }
         messages.SelectAll(false);
-        List()->SetItemCount(messages.RowCount());
+        List()->SetRowCount(messages.RowCount());
         // A search result comes back in the order of the whole list.
         if (messages.Filtered())
             List()->ResetSortState();
         ShowSelection();
-        List()->InvalidateAll();
+        List()->RepaintAll();
         ShowCount(messages.RowCount());
         // A stop that came after the commit changes nothing, but the user who asked for it must learn so.
         if (stopped) {
@@ -184,7 +184,7 @@ void CDlgSingle::FinishDeletion(const MessageSet::Chosen& chosen, const Deletion
     }
 }
 
-void CDlgSingle::DisposeLater(std::shared_ptr<const void> gone) {
+void SingleEntriesPage::DisposeLater(std::shared_ptr<const void> gone) {
     if (disposer.joinable())
         disposer.join();
     // The last owner lets go here (a job that still holds the records lets go later, on its own thread).

@@ -1,6 +1,6 @@
 #include "single_entries/Loader.h"
 
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "store/Statements.h"
 
 #include <QFileInfo>
@@ -54,7 +54,7 @@ MessageLoader::MessageLoader(LoadSnapshot snapshotIn) : snapshot(std::move(snaps
     const int count = int(snapshot.contacts.size());
     firstOfAll.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const Contacts& contact = snapshot.contacts[size_t(i)];
+        const ContactRecord& contact = snapshot.contacts[size_t(i)];
         if (!firstOfAll.contains(contact.name))
             firstOfAll.insert(contact.name, i);
         if (contact.accountIndex == snapshot.accountIndex && !firstOfOwn.contains(contact.name))
@@ -72,7 +72,7 @@ int MessageLoader::ResolveContact(QStringView name, bool ownAccountOnly) {
     if (found == first.cend())
         return -1;
     const int position = found.value();
-    const Contacts& contact = snapshot.contacts[size_t(position)];
+    const ContactRecord& contact = snapshot.contacts[size_t(position)];
     result.contactsByIndex[position] = ContactData{contact.accountIndex, contact.name, contact.displayName};
     result.contactIndexByName.insert(contact.name, position);
     return position;
@@ -88,7 +88,7 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
             result.errorText = QStringLiteral("%1: no such file").arg(snapshot.databasePath);
             return;
         }
-        CppSQLite3DB db;
+        Database db;
         // A page that goes away must not wait for a lock the chat client holds.
         db.StopWhen(&stop);
         db.ReportWaitingTo(waiting);
@@ -96,7 +96,7 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
         const QString sql = snapshot.useRange
                                 ? Statements::SelectMessagesBetween(snapshot.startBound, snapshot.endBound)
                                 : QString(Statements::kSelectMessages);
-        CppSQLite3Query query = db.OpenQuery(sql);
+        Query query = db.OpenQuery(sql);
         records.reserve(1024);
         int count = 0;
         while (!query.AtEnd()) {
@@ -137,7 +137,7 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
                             record.partnerContact = ResolveContact(partnerName, false);
                     }
                 }
-            } catch (const CppSQLite3Exception&) {
+            } catch (const DatabaseError&) {
                 // A column that cannot be read leaves its field at the start value; the row stays.
             }
             if (count % kProgressEvery == 0)
@@ -148,7 +148,7 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
         // The whole list's first order, made here rather than on the interface thread.
         result.viewIndex.resize(records.size());
         std::iota(result.viewIndex.begin(), result.viewIndex.end(), 0);
-    } catch (const CppSQLite3Exception& e) {
+    } catch (const DatabaseError& e) {
         MarkFailed(result, e.MessageString());
     } catch (const std::bad_alloc&) {
         // A file too large for the memory left must not end the program.

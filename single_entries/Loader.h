@@ -19,7 +19,7 @@ struct LoadSnapshot {
     bool useRange = false;
     qint32 startBound = 0; // both strict
     qint32 endBound = 0;
-    std::vector<Contacts> contacts; // the account page's contactRecords
+    std::vector<ContactRecord> contacts; // the account page's contactRecords
     // The last load's records: the loader frees them before it reads (unless a job still holds them), so the window
     // is not held up by a million texts going away and the new load reuses their memory.
     std::shared_ptr<const std::vector<MessageData>> previousRecords;

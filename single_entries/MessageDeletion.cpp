@@ -1,7 +1,7 @@
 #include "single_entries/MessageDeletion.h"
 
 #include "platform/JobRunner.h"
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "store/DeletingTransaction.h"
 #include "store/Statements.h"
 
@@ -24,7 +24,7 @@ DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qi
         return outcome;
     }
     const auto stopped = [context] { return context != nullptr && context->Stopped(); };
-    CppSQLite3DB db;
+    Database db;
     db.ApplyBusyTimeout(busyTimeoutMs);
     if (context != nullptr) {
         db.StopWhen(&context->StopFlag());
@@ -36,7 +36,7 @@ DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qi
         BeginDeleting(db, databasePath);
         inTransaction = true;
         {
-            CppSQLite3Statement statement = db.PrepareStatement(Statements::kDeleteById);
+            Statement statement = db.PrepareStatement(Statements::kDeleteById);
             for (size_t index = 0; index < ids.size(); ++index) {
                 if (stopped()) {
                     statement.Finalize();
@@ -67,7 +67,7 @@ DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qi
         if (context != nullptr)
             context->Progress(qint64(ids.size()), qint64(ids.size()));
         outcome.result = DeletionOutcome::Result::Deleted;
-    } catch (const CppSQLite3Exception& e) {
+    } catch (const DatabaseError& e) {
         if (inTransaction)
             RollBackQuietly(db);
         // A stop request shows as an interrupted statement or a given-up wait.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/CppSQLite3DB.h"
+#include "store/Database.h"
 
 #include <QString>
 #include <vector>
@@ -24,4 +24,4 @@ struct DeletionOutcome {
 
 // Runs anywhere; reports progress and waits for a held file through context (may be null).
 DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qint64>& ids, JobContext* context,
-                               int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs);
+                               int busyTimeoutMs = Database::kDefaultBusyTimeoutMs);

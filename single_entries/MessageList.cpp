@@ -1,15 +1,15 @@
-#include "single_entries/CDlgSingle.h"
+#include "single_entries/SingleEntriesPage.h"
 
-#include "controls/CListCtrlMessages.h"
+#include "controls/MessageListView.h"
 
 #include <QItemSelection>
 #include <memory>
 
-const MessageData& CDlgSingle::RecordOfRow(int row) const {
+const MessageData& SingleEntriesPage::RecordOfRow(int row) const {
     return messages.RecordOfRow(row);
 }
 
-void CDlgSingle::OnGetDispInfo(LvDispInfo& info) {
+void SingleEntriesPage::FillCell(CellRequest& info) {
     if (info.item < 0 || info.item >= messages.RowCount() || !info.wantText)
         return;
     info.text = messages.CellText(info.item, info.subItem);
@@ -18,7 +18,7 @@ void CDlgSingle::OnGetDispInfo(LvDispInfo& info) {
         info.text.truncate(info.textMax - 1);
 }
 
-void CDlgSingle::OnListSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+void SingleEntriesPage::OnListSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     if (showingSelection)
         return;
     for (const QItemSelectionRange& range : deselected) {
@@ -31,13 +31,13 @@ void CDlgSingle::OnListSelectionChanged(const QItemSelection& selected, const QI
     }
 }
 
-void CDlgSingle::OnListCurrentChanged(const QModelIndex& current) {
+void SingleEntriesPage::OnListCurrentChanged(const QModelIndex& current) {
     if (showingSelection)
         return;
     messages.SetCurrentRow(current.isValid() ? current.row() : -1);
 }
 
-void CDlgSingle::ShowSelection() {
+void SingleEntriesPage::ShowSelection() {
     showingSelection = true;
     const std::vector<std::pair<int, int>> ranges = messages.SelectedRanges();
     // The current message where it now is; hidden by a search, the first selected row takes its place.
@@ -48,15 +48,15 @@ void CDlgSingle::ShowSelection() {
     showingSelection = false;
 }
 
-void CDlgSingle::ShowRows() {
+void SingleEntriesPage::ShowRows() {
     // Setting the count resets the list (and its scroll position): only when the number of rows changed.
-    if (List()->GetItemCount() != messages.RowCount())
-        List()->SetItemCount(messages.RowCount());
+    if (List()->RowCount() != messages.RowCount())
+        List()->SetRowCount(messages.RowCount());
     ShowSelection();
-    List()->InvalidateAll();
+    List()->RepaintAll();
 }
 
-long CDlgSingle::OnSortColumn(quintptr column, qintptr direction) {
+long SingleEntriesPage::OnSortColumn(quintptr column, qintptr direction) {
     // During a load or a job the messages are in use; a header click then sorts nothing.
     if (IsBusy() || column > 4) {
         List()->SetSortState(messages.SortColumn(), messages.SortDescending());

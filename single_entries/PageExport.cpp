@@ -1,4 +1,4 @@
-#include "single_entries/CDlgSingle.h"
+#include "single_entries/SingleEntriesPage.h"
 
 #include "export/MessageExport.h"
 #include "platform/Prompts.h"
@@ -18,7 +18,7 @@ struct ExportOutcome {
 
 } // namespace
 
-void CDlgSingle::OnExportSelected() {
+void SingleEntriesPage::OnExportSelected() {
     if (IsBusy())
         return;
     AfterPendingSearch(QStringLiteral("Nothing was exported."), [this] {
@@ -28,14 +28,14 @@ void CDlgSingle::OnExportSelected() {
     });
 }
 
-void CDlgSingle::OnExportAll() {
+void SingleEntriesPage::OnExportAll() {
     if (IsBusy())
         return;
     // While a search result is shown these are the found rows, in their shown order.
     AfterPendingSearch(QStringLiteral("Nothing was exported."), [this] { ExportChosen(messages.ChooseAll()); });
 }
 
-void CDlgSingle::ExportChosen(MessageSet::Chosen&& chosen) {
+void SingleEntriesPage::ExportChosen(MessageSet::Chosen&& chosen) {
     // The messages are taken before the dialog: the file holds what was chosen when the button was pressed.
     const QString path = AskSavePath(QString::fromUtf16(kExportFilter), QString::fromUtf16(kExportDefaultExtension));
     if (path.isEmpty())

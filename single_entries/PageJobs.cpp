@@ -1,22 +1,22 @@
-#include "single_entries/CDlgSingle.h"
+#include "single_entries/SingleEntriesPage.h"
 
-#include "controls/CListCtrlMessages.h"
-#include "controls/CMyEdit.h"
+#include "controls/MessageListView.h"
 #include "controls/ProgressWindow.h"
+#include "controls/SearchBox.h"
 #include "platform/Prompts.h"
 
-#include "ui_DlgSingle.h"
+#include "ui_SingleEntriesPage.h"
 
 #include <QHeaderView>
 #include <QLocale>
 #include <QPushButton>
 
-bool CDlgSingle::IsBusy() const {
+bool SingleEntriesPage::IsBusy() const {
     return loading || jobs.Running();
 }
 
-bool CDlgSingle::StartJob(const QString& description, std::function<void(JobContext&)> work,
-                          std::function<void(bool stopped)> finished, const QString& failedWords, JobKind kind) {
+bool SingleEntriesPage::StartJob(const QString& description, std::function<void(JobContext&)> work,
+                                 std::function<void(bool stopped)> finished, const QString& failedWords, JobKind kind) {
     // Once the page stops for good its runner refuses every job.
     if (IsBusy())
         return false;
@@ -42,7 +42,7 @@ bool CDlgSingle::StartJob(const QString& description, std::function<void(JobCont
     return started;
 }
 
-void CDlgSingle::EnableControls(bool enable, JobKind kind) {
+void SingleEntriesPage::EnableControls(bool enable, JobKind kind) {
     // The list stays readable and scrollable; what would change the job's messages waits.
     if (kind != JobKind::Search)
         ui->searchBox->setEnabled(enable);
@@ -53,7 +53,7 @@ void CDlgSingle::EnableControls(bool enable, JobKind kind) {
     List()->horizontalHeader()->setEnabled(enable);
 }
 
-bool CDlgSingle::StopWork(int withinMs) {
+bool SingleEntriesPage::StopWork(int withinMs) {
     stopping = true;
     jobs.Refuse();
     loads.Refuse();
@@ -66,10 +66,10 @@ bool CDlgSingle::StopWork(int withinMs) {
     return true;
 }
 
-bool CDlgSingle::WaitIdle(int timeoutMs) {
+bool SingleEntriesPage::WaitIdle(int timeoutMs) {
     return ProcessEventsWhile([this] { return IsBusy(); }, timeoutMs);
 }
 
-QString CDlgSingle::Count(qint64 number) {
+QString SingleEntriesPage::Count(qint64 number) {
     return QLocale::system().toString(number);
 }

@@ -1,21 +1,21 @@
-#include "single_entries/CDlgSingle.h"
+#include "single_entries/SingleEntriesPage.h"
 
-#include "account_history/CDlgMain.h"
-#include "controls/CListCtrlMessages.h"
+#include "account_history/AccountHistoryPage.h"
+#include "controls/MessageListView.h"
 #include "controls/ProgressWindow.h"
 #include "platform/AppMessage.h"
 #include "platform/Prompts.h"
 #include "single_entries/Loader.h"
 #include "store/Dates.h"
 
-#include "ui_DlgSingle.h"
+#include "ui_SingleEntriesPage.h"
 
 #include <QCoreApplication>
 
 #include <memory>
 #include <optional>
 
-void CDlgSingle::ShowAccount(CDlgMain* page) {
+void SingleEntriesPage::ShowAccount(AccountHistoryPage* page) {
     accountPage = page;
     // A load or a job is under way: the main window never hands over then; ignore it if it happens.
     if (page == nullptr || IsBusy())
@@ -23,7 +23,7 @@ void CDlgSingle::ShowAccount(CDlgMain* page) {
     const int selected = page->SelectedAccount();
     if (selected < 0 || selected >= int(page->accountRecords.size()))
         return;
-    const Accounts& account = page->accountRecords[size_t(selected)];
+    const AccountRecord& account = page->accountRecords[size_t(selected)];
 
     const bool between = page->IsBetweenChecked();
     std::optional<qint64> from;
@@ -76,7 +76,7 @@ void CDlgSingle::ShowAccount(CDlgMain* page) {
     StartLoading(std::move(snapshot));
 }
 
-void CDlgSingle::DropShownAccount() {
+void SingleEntriesPage::DropShownAccount() {
     databasePath.clear();
     accountName.clear();
     accountIndex = -1;
@@ -86,7 +86,7 @@ void CDlgSingle::DropShownAccount() {
     EmptySearchBox();
 }
 
-void CDlgSingle::StartLoading(LoadSnapshot snapshot) {
+void SingleEntriesPage::StartLoading(LoadSnapshot snapshot) {
     StopLoader();
     loading = true;
     messages.Clear();
@@ -135,7 +135,7 @@ void CDlgSingle::StartLoading(LoadSnapshot snapshot) {
         loading = false;
 }
 
-void CDlgSingle::PostFromLoader(int msg, quintptr wParam, qintptr lParam) {
+void SingleEntriesPage::PostFromLoader(int msg, quintptr wParam, qintptr lParam) {
     // As PostAppMessage, with a release between making the event and queueing it: Qt's queue is invisible to
     // ThreadSanitizer, and event() acquires before it reads the event.
     auto* message = new AppMessageEvent(msg, wParam, lParam);
@@ -143,27 +143,27 @@ void CDlgSingle::PostFromLoader(int msg, quintptr wParam, qintptr lParam) {
     QCoreApplication::postEvent(this, message);
 }
 
-void CDlgSingle::StopLoader() {
+void SingleEntriesPage::StopLoader() {
     replacingLoad = true;
     loads.CancelAndWait();
     replacingLoad = false;
 }
 
-long CDlgSingle::OnLoadProgress(quintptr wParam, qintptr) {
+long SingleEntriesPage::OnLoadProgress(quintptr wParam, qintptr) {
     // A count posted just before a load ended (or was stopped) comes after it: the count shown then stays.
     if (loading)
         ui->countText->setText(QString::number(qint64(wParam)));
     return 0;
 }
 
-long CDlgSingle::OnLoadDone(quintptr, qintptr lParam) {
+long SingleEntriesPage::OnLoadDone(quintptr, qintptr lParam) {
     // The load's end comes through its runner; this message is the list's request to refresh the preview.
     if (lParam == 1)
         RefreshPreview();
     return 0;
 }
 
-void CDlgSingle::TakeLoadResult(LoadResult&& result) {
+void SingleEntriesPage::TakeLoadResult(LoadResult&& result) {
     if (IsBusy() && !loading)
         return;
     if (result.failed) {
@@ -178,9 +178,9 @@ void CDlgSingle::TakeLoadResult(LoadResult&& result) {
     }
     messages.Replace(std::move(result));
 
-    List()->SetItemCount(messages.RowCount());
+    List()->SetRowCount(messages.RowCount());
     ShowCount(messages.RowCount(), QStringLiteral("Total Records:"));
-    List()->InvalidateAll();
+    List()->RepaintAll();
     loading = false;
     EmptySearchBox();
     ui->previewBox->clear();

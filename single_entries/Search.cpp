@@ -1,16 +1,16 @@
-#include "single_entries/CDlgSingle.h"
+#include "single_entries/SingleEntriesPage.h"
 
-#include "controls/CListCtrlMessages.h"
-#include "controls/CMyEdit.h"
+#include "controls/MessageListView.h"
+#include "controls/SearchBox.h"
 #include "platform/WaitCursor.h"
 #include "single_entries/SearchClock.h"
 
-#include "ui_DlgSingle.h"
+#include "ui_SingleEntriesPage.h"
 
 #include <QPushButton>
 #include <memory>
 
-void CDlgSingle::OnSearchChange() {
+void SingleEntriesPage::OnSearchChange() {
     if (loading)
         return;
     // A search still running works on the text before this change.
@@ -25,9 +25,9 @@ void CDlgSingle::OnSearchChange() {
             killTimer(searchTimerId);
         searchTimerId = 0;
         messages.SearchNow(QString());
-        List()->SetItemCount(messages.RowCount());
+        List()->SetRowCount(messages.RowCount());
         ShowSelection();
-        List()->InvalidateAll();
+        List()->RepaintAll();
         ShowCount(messages.RowCount(), QStringLiteral("Total Records:"));
         List()->ResetSortState();
         return;
@@ -39,7 +39,7 @@ void CDlgSingle::OnSearchChange() {
     ShowSearchResult();
 }
 
-long CDlgSingle::OnSearchKeyUp(quintptr, qintptr) {
+long SingleEntriesPage::OnSearchKeyUp(quintptr, qintptr) {
     if (loading || messages.Count() <= kInstantSearchLimit)
         return 0;
     if (ui->searchBox->text().isEmpty())
@@ -51,7 +51,7 @@ long CDlgSingle::OnSearchKeyUp(quintptr, qintptr) {
     return 0;
 }
 
-void CDlgSingle::OnSearchTimer(int) {
+void SingleEntriesPage::OnSearchTimer(int) {
     // A box or dialog is open over rows the user chose, or a job works on the shown messages: the search runs
     // once they are done.
     if (promptsOpen > 0 || ElapsedMs(searchStartMs) < kSearchPauseMs || (jobs.Running() && !loading))
@@ -67,19 +67,19 @@ void CDlgSingle::OnSearchTimer(int) {
     StartSearchJob(text);
 }
 
-int CDlgSingle::RunSearch(const QString& text) {
+int SingleEntriesPage::RunSearch(const QString& text) {
     return messages.SearchNow(text);
 }
 
-void CDlgSingle::ShowSearchResult() {
-    List()->SetItemCount(messages.RowCount());
+void SingleEntriesPage::ShowSearchResult() {
+    List()->SetRowCount(messages.RowCount());
     ShowSelection();
-    List()->InvalidateAll();
+    List()->RepaintAll();
     ShowCount(messages.RowCount(), QStringLiteral("Found Records:"));
     List()->ResetSortState();
 }
 
-void CDlgSingle::StartSearchJob(const QString& text) {
+void SingleEntriesPage::StartSearchJob(const QString& text) {
     auto job = std::make_shared<MessageSet::SearchJob>(messages.PrepareSearch(text));
     searchJobRunning = true;
     const bool started = StartJob(
@@ -97,7 +97,7 @@ void CDlgSingle::StartSearchJob(const QString& text) {
         searchJobRunning = false;
 }
 
-void CDlgSingle::AfterPendingSearch(const QString& undone, std::function<void()> act) {
+void SingleEntriesPage::AfterPendingSearch(const QString& undone, std::function<void()> act) {
     const QString text = ui->searchBox->text();
     if (loading || text.isEmpty() || (messages.Filtered() && text == messages.SearchText())) {
         act();

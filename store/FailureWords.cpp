@@ -1,6 +1,6 @@
 #include "store/FailureWords.h"
 
-#include "store/CppSQLite3Exception.h"
+#include "store/DatabaseError.h"
 
 #include <sqlite3.h>
 
@@ -38,7 +38,7 @@ QString Reason(int code, const QString& databaseText) {
     return QStringLiteral("The database reported: %1").arg(databaseText);
 }
 
-QString Reason(const CppSQLite3Exception& error) {
+QString Reason(const DatabaseError& error) {
     return Reason(error.Code(), error.MessageString());
 }
 

@@ -2,7 +2,7 @@
 
 // Helpers shared by the database classes: UTF-16 views of QString and SQLite's messages,
 // the throws of the failure table, and the end of a reported wait.
-#include "store/CppSQLite3Exception.h"
+#include "store/DatabaseError.h"
 
 #include <QString>
 #include <atomic>
@@ -19,11 +19,11 @@ inline const char16_t* ConnectionMessage(sqlite3* db) {
 }
 
 [[noreturn]] inline void ThrowResult(int code, sqlite3* db) {
-    throw CppSQLite3Exception(code, ConnectionMessage(db));
+    throw DatabaseError(code, ConnectionMessage(db));
 }
 
 [[noreturn]] inline void ThrowWrapper(const char16_t* text) {
-    throw CppSQLite3Exception(CppSQLite3Exception::kWrapperError, text);
+    throw DatabaseError(DatabaseError::kWrapperError, text);
 }
 
 // Called once a step has returned: a statement that waited for a lock has gone on (or given up).

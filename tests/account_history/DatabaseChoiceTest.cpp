@@ -1,6 +1,6 @@
 // Choosing another database file, and the range choice controls.
 #include "account_history/DatabaseChoiceRead.h"
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "tests/account_history/PageTestSupport.h"
 
 #include <QCoreApplication>
@@ -38,7 +38,7 @@ TEST_P(ChosenDatabase, BecomesTheOnlyAccountNamedByItsOwner) {
         for (const QString& author : c.authors)
             db.AddMessage(Message(author, "text from " + author, 1, author.toUpper()));
     }
-    CDlgMain& page = f.Open();
+    AccountHistoryPage& page = f.Open();
     ASSERT_EQ(AccountEntries(page), QStringList({"discovered"}));
     f.prompts.paths = {path};
 
@@ -95,7 +95,7 @@ TEST(DatabaseChoice, AllFilesListsABackupWithoutADot) {
     PageFixture f;
     const QString backup = f.appData.file("main_backup");
     { FixtureDb(backup).AddMessage(Message("friend", "hi")); }
-    CDlgMain& page = f.Open();
+    AccountHistoryPage& page = f.Open();
     f.prompts.paths = {backup};
 
     page.OnBrowse();
@@ -127,11 +127,11 @@ struct PageState {
     }
 };
 
-PageState StateOf(CDlgMain& page) {
+PageState StateOf(AccountHistoryPage& page) {
     QStringList records;
-    for (const Accounts& a : page.accountRecords)
+    for (const AccountRecord& a : page.accountRecords)
         records << QStringList{a.databasePath, a.accountName, QString::number(a.listIndex)}.join('|');
-    for (const Contacts& c : page.contactRecords)
+    for (const ContactRecord& c : page.contactRecords)
         records << QStringList{c.name, c.displayName, QString::number(c.accountIndex), QString::number(c.listIndex)}
                        .join('|');
     return {AccountEntries(page), ContactEntries(page), records, page.Form().dataFolderLabel->text(),
@@ -144,7 +144,7 @@ TEST(DatabaseChoice, CancelChangesNothing) {
         FixtureDb db(MakeProfileDb(f.appData.path(), "discovered"));
         db.AddMessage(Message("someone", "hi", 1, "Some One"));
     }
-    CDlgMain& page = f.Open();
+    AccountHistoryPage& page = f.Open();
     const PageState before = StateOf(page);
 
     page.OnBrowse();
@@ -171,7 +171,7 @@ TEST_P(UnreadableDatabase, IsReportedAndChangesNothing) {
     const QString path = f.appData.file("chosen.db");
     GetParam().make(path);
     const bool existed = QFile::exists(path);
-    CDlgMain& page = f.Open();
+    AccountHistoryPage& page = f.Open();
     const PageState before = StateOf(page);
     ASSERT_EQ(before.contacts, QStringList({"someone (Some One)"}));
     f.prompts.paths = {path};
@@ -229,7 +229,7 @@ TEST(DatabaseChoiceRead, ReadsTheFileAndGivesUpWhenAskedToStop) {
     EXPECT_EQ(read.contacts[1].displayName, "Pal");
     EXPECT_EQ(read.contacts[1].accountIndex, 0);
 
-    CppSQLite3DB holder;
+    Database holder;
     holder.Open(path);
     ASSERT_EQ(holder.ExecuteCommand("begin exclusive transaction;"), 0);
     const std::atomic<bool> stop{true};
@@ -248,7 +248,7 @@ TEST(DatabaseChoice, SameFileTwiceGivesTheSameLists) {
         db.AddMessage(Message("owner", "mine", 1, "Owner"));
         db.AddMessage(Message("pal", "yours", 2, "Pal"));
     }
-    CDlgMain& page = f.Open();
+    AccountHistoryPage& page = f.Open();
     f.prompts.paths = {path, path};
 
     page.OnBrowse();
@@ -265,7 +265,7 @@ TEST(DatabaseChoice, SameFileTwiceGivesTheSameLists) {
 
 TEST(RangeChoice, RadioButtonsEnableTheDateFieldsWithoutChangingThem) {
     PageFixture f;
-    CDlgMain& page = f.Open();
+    AccountHistoryPage& page = f.Open();
     auto& ui = page.Form();
     EXPECT_TRUE(ui.allRecordsRadio->isChecked());
     EXPECT_FALSE(ui.rangeStartEdit->isEnabled());
@@ -291,7 +291,7 @@ TEST(RangeChoice, RadioButtonsEnableTheDateFieldsWithoutChangingThem) {
 
 TEST(PageControls, FirstMouseMoveOverThePageIsNoted) {
     PageFixture f;
-    CDlgMain& page = f.Open();
+    AccountHistoryPage& page = f.Open();
     EXPECT_FALSE(page.mouseSeen);
     QMouseEvent move(QEvent::MouseMove, QPointF(700, 450), page.mapToGlobal(QPointF(700, 450)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);

@@ -4,7 +4,7 @@
 
 #include "account_history/HistoryDeletion.h"
 #include "controls/ProgressWindow.h"
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "tests/support/JobLatch.h"
 
 #include <QPushButton>

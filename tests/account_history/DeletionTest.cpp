@@ -3,7 +3,7 @@
 
 #include "account_history/HistoryDeletion.h"
 #include "controls/ProgressWindow.h"
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "store/FailureWords.h"
 #include "tests/store/BerlinTime.h"
 #include "tests/support/BusyHolders.h"
@@ -42,9 +42,9 @@ QSet<QString> Bodies(const QString& dbPath) {
 }
 
 QString IntegrityCheck(const QString& dbPath) {
-    CppSQLite3DB db;
+    Database db;
     db.Open(dbPath);
-    CppSQLite3Query q = db.OpenQuery("PRAGMA integrity_check");
+    Query q = db.OpenQuery("PRAGMA integrity_check");
     return q.ColumnString(0);
 }
 
@@ -57,7 +57,7 @@ void ExpectDeleted(const QString& dbPath, const QSet<QString>& before, const QSe
         EXPECT_FALSE(bytes.contains(body.toUtf8())) << body.toStdString();
 }
 
-int ContactIndex(CDlgMain& page, const QString& name) {
+int ContactIndex(AccountHistoryPage& page, const QString& name) {
     const QStringList entries = ContactEntries(page);
     for (int i = 0; i < entries.size(); ++i) {
         if (entries[i].startsWith(name + " ("))
@@ -255,9 +255,9 @@ TEST(HistoryDeletion, BusyDatabaseFailsAfterOneWait) {
         HistoryDeletion outcome;
         qint64 elapsedMs = 0;
         {
-            CppSQLite3DB other;
+            Database other;
             other.Open(f.dbPath);
-            CppSQLite3Query holding = c.hold(other);
+            Query holding = c.hold(other);
             QElapsedTimer clock;
             clock.start();
             outcome = DeleteContactHistory(f.dbPath, "john", std::nullopt, -1, kWaitMs);
@@ -285,9 +285,9 @@ TEST(HistoryDeletion, HeldFileIsWaitedForVisiblyAndCancelEndsTheWait) {
         SCOPED_TRACE(c.what);
         DeletionFixture f(kNames);
         f.page->SetBusyTimeout(600000);
-        CppSQLite3DB other;
+        Database other;
         other.Open(f.dbPath);
-        CppSQLite3Query holding = c.hold(other);
+        Query holding = c.hold(other);
         f.SelectContact("john");
         f.prompts.answers = {PromptAnswer::Ok};
         f.page->OnDeleteHistory();
@@ -298,7 +298,7 @@ TEST(HistoryDeletion, HeldFileIsWaitedForVisiblyAndCancelEndsTheWait) {
         EXPECT_EQ(f.prompts.asked.back().text, "Nothing was deleted.");
         EXPECT_EQ(f.prompts.asked.back().icon, PromptIcon::Information);
         EXPECT_GE(ContactIndex(*f.page, "john"), 0);
-        holding = CppSQLite3Query();
+        holding = Query();
         other.Close();
         EXPECT_EQ(Bodies(f.dbPath), f.before);
     }

@@ -12,7 +12,7 @@ QStringList Sorted(QStringList list) {
     return list;
 }
 
-QStringList ContactsOf(CDlgMain& page, const QString& account) {
+QStringList ContactsOf(AccountHistoryPage& page, const QString& account) {
     const int index = AccountEntries(page).indexOf(account);
     EXPECT_GE(index, 0) << account.toStdString();
     page.Form().accountList->setCurrentIndex(index);
@@ -22,11 +22,11 @@ QStringList ContactsOf(CDlgMain& page, const QString& account) {
 }
 
 // Records and list entries agree: entry i belongs to accountRecords[i].
-void ExpectAccountsMatchList(CDlgMain& page) {
+void ExpectAccountsMatchList(AccountHistoryPage& page) {
     const QStringList entries = AccountEntries(page);
     ASSERT_EQ(page.accountRecords.size(), static_cast<size_t>(entries.size()));
     for (int i = 0; i < entries.size(); ++i) {
-        const Accounts& account = page.accountRecords[i];
+        const AccountRecord& account = page.accountRecords[i];
         EXPECT_EQ(account.accountName, entries[i]);
         EXPECT_EQ(account.listIndex, i);
         EXPECT_TRUE(QDir::fromNativeSeparators(account.databasePath).endsWith(entries[i] + "/main.db"));
@@ -65,7 +65,7 @@ TEST(Discovery, ListsProfilesWithTheirContactsAndDisplayNames) {
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
     plain.close();
 
-    CDlgMain& page = f.Open();
+    AccountHistoryPage& page = f.Open();
 
     EXPECT_EQ(Sorted(AccountEntries(page)), QStringList({"alpha", "beta"}));
     ExpectAccountsMatchList(page);
@@ -93,7 +93,7 @@ TEST(Discovery, UnreadableProfileIsLeftOutAndTheOthersAreFound) {
         good.AddMessage(Message("friend", "hi", 1, "A Friend"));
     }
 
-    CDlgMain& page = f.Open();
+    AccountHistoryPage& page = f.Open();
 
     EXPECT_EQ(AccountEntries(page), QStringList({"m-good"}));
     ExpectAccountsMatchList(page);
@@ -114,7 +114,7 @@ TEST(Discovery, MessagesWithoutRowidAreListedWithDisplayNames) {
         db.AddMessages({Message("keyed", "own", 1, "Me"), late, early, Message("carol", "c", 3, "Carol")});
     }
 
-    CDlgMain& page = f.Open();
+    AccountHistoryPage& page = f.Open();
 
     EXPECT_EQ(AccountEntries(page), QStringList({"keyed"}));
     EXPECT_EQ(Sorted(ContactEntries(page)), QStringList({"bob (Bob Early)", "carol (Carol)"}));
@@ -122,7 +122,7 @@ TEST(Discovery, MessagesWithoutRowidAreListedWithDisplayNames) {
 
 TEST(Discovery, NoDataFolderLeavesThePageEmpty) {
     PageFixture f;
-    CDlgMain& page = f.Open();
+    AccountHistoryPage& page = f.Open();
     EXPECT_TRUE(AccountEntries(page).isEmpty());
     EXPECT_TRUE(page.accountRecords.empty());
     EXPECT_TRUE(page.Form().dataFolderLabel->text().isEmpty());

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "account_history/CDlgMain.h"
+#include "account_history/AccountHistoryPage.h"
 #include "platform/Prompts.h"
 #include "tests/support/AppDataOverride.h"
 #include "tests/support/TempDir.h"
 #include "tools/FixtureDb.h"
-#include "ui_DlgMain.h"
+#include "ui_AccountHistoryPage.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -17,11 +17,11 @@ struct PageFixture {
     TempDir appData;
     AppDataOverride appDataOverride{appData.path()};
     ScriptedPrompts prompts;
-    std::unique_ptr<CDlgMain> page;
+    std::unique_ptr<AccountHistoryPage> page;
 
-    CDlgMain& Open() {
-        page = std::make_unique<CDlgMain>(prompts);
-        page->OnInitDialog();
+    AccountHistoryPage& Open() {
+        page = std::make_unique<AccountHistoryPage>(prompts);
+        page->Initialize();
         return *page;
     }
 };
@@ -33,10 +33,10 @@ inline QStringList Entries(const QComboBox* list) {
     return entries;
 }
 
-inline QStringList AccountEntries(CDlgMain& page) {
+inline QStringList AccountEntries(AccountHistoryPage& page) {
     return Entries(page.Form().accountList);
 }
-inline QStringList ContactEntries(CDlgMain& page) {
+inline QStringList ContactEntries(AccountHistoryPage& page) {
     return Entries(page.Form().contactList);
 }
 

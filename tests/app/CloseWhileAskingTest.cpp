@@ -1,13 +1,13 @@
 // The window closes (its close box, or another program's request) while a page asks whether to delete: the
 // question goes as its Cancel would, nothing is deleted, and no work starts once the window is closing.
-#include "account_history/CDlgMain.h"
-#include "app/CQuenmarDlg.h"
+#include "account_history/AccountHistoryPage.h"
+#include "app/MainWindow.h"
 #include "platform/Prompts.h"
-#include "single_entries/CDlgSingle.h"
+#include "single_entries/SingleEntriesPage.h"
 #include "tests/support/AppDataOverride.h"
 #include "tests/support/TempDir.h"
 #include "tools/FixtureDb.h"
-#include "ui_DlgMain.h"
+#include "ui_AccountHistoryPage.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -22,7 +22,7 @@ struct AskingWindow {
     ScriptedPrompts prompts;
     QString db = MakeProfileDb(appData.path(), "someone");
     QStringList bodies;
-    std::unique_ptr<CQuenmarDlg> dialog;
+    std::unique_ptr<MainWindow> dialog;
 
     AskingWindow() {
         {
@@ -32,8 +32,8 @@ struct AskingWindow {
             fixture.AddMessage({"someone", "hi", 1500000001, "friend", "", "Someone"});
         }
         bodies = MessageBodies(db);
-        dialog = std::make_unique<CQuenmarDlg>(prompts);
-        EXPECT_TRUE(dialog->OnInitDialog());
+        dialog = std::make_unique<MainWindow>(prompts);
+        EXPECT_TRUE(dialog->Initialize());
         dialog->show();
         // The window closes while the deletion question is open, and the user's OK comes too late.
         prompts.answers = {PromptAnswer::Ok};

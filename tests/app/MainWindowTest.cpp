@@ -1,10 +1,10 @@
 // The main window: running-client question, start-up, page switching, keys and the close request.
-#include "account_history/CDlgMain.h"
-#include "app/CQuenmarApp.h"
-#include "app/CQuenmarDlg.h"
+#include "app/MainWindow.h"
+#include "account_history/AccountHistoryPage.h"
+#include "app/Application.h"
 #include "platform/CloseRequest.h"
 #include "platform/Prompts.h"
-#include "single_entries/CDlgSingle.h"
+#include "single_entries/SingleEntriesPage.h"
 #include "tests/support/AppDataOverride.h"
 #include "tests/support/Programs.h"
 #include "tests/support/TempDir.h"
@@ -83,8 +83,8 @@ TEST_P(RunningClient, QuestionDecidesWhetherPagesAreCreated) {
     ASSERT_TRUE(client.started);
     f.prompts.answers = {c.answer};
 
-    CQuenmarDlg dialog(f.prompts);
-    const bool created = dialog.OnInitDialog();
+    MainWindow dialog(f.prompts);
+    const bool created = dialog.Initialize();
 
     EXPECT_EQ(created, c.pagesCreated);
     if (c.asked) {
@@ -113,9 +113,9 @@ INSTANTIATE_TEST_SUITE_P(Names, RunningClient,
                                            ClientCase{"skype.exe.bak", false, PromptAnswer::No, true}));
 
 struct SwitcherFixture : WindowFixture {
-    CQuenmarDlg dialog{prompts};
+    MainWindow dialog{prompts};
     SwitcherFixture() {
-        EXPECT_TRUE(dialog.OnInitDialog());
+        EXPECT_TRUE(dialog.Initialize());
         dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     }
@@ -245,12 +245,12 @@ TEST(MainWindow, CloseRequestFromAnotherProgramClosesTheWindow) {
 #ifndef _WIN32
     OwnRuntimeFolder runtime;
 #endif
-    CQuenmarApp app;
-    ASSERT_TRUE(app.InitInstance(f.prompts));
-    app.MainWindow()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainWindow()));
+    Application app;
+    ASSERT_TRUE(app.Start(f.prompts));
+    app.Window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.Window()));
 
-    EXPECT_TRUE(SendCloseRequest([&] { return !app.MainWindow()->isVisible(); }));
+    EXPECT_TRUE(SendCloseRequest([&] { return !app.Window()->isVisible(); }));
 }
 
 // A sender that found the main window posts the message to it rather than broadcasting it. Only the Windows platform
@@ -262,13 +262,13 @@ TEST(MainWindow, CloseRequestPostedToTheMainWindowClosesIt) {
     if (QGuiApplication::platformName() != QLatin1String("windows"))
         GTEST_SKIP() << "the window has a window handle only on the Windows platform (app_main_window_native)";
     WindowFixture f;
-    CQuenmarApp app;
-    ASSERT_TRUE(app.InitInstance(f.prompts));
-    app.MainWindow()->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.MainWindow()));
+    Application app;
+    ASSERT_TRUE(app.Start(f.prompts));
+    app.Window()->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app.Window()));
 
-    ASSERT_TRUE(PostFromAnotherProcess(app.MainWindow()->winId(), CloseRequestListener::ServerName()));
-    EXPECT_TRUE(WaitFor([&] { return !app.MainWindow()->isVisible(); }));
+    ASSERT_TRUE(PostFromAnotherProcess(app.Window()->winId(), CloseRequestListener::ServerName()));
+    EXPECT_TRUE(WaitFor([&] { return !app.Window()->isVisible(); }));
 #endif
 }
 
@@ -281,20 +281,20 @@ TEST(MainWindow, CloseRequestDuringTheStartUpQuestionEndsTheProgram) {
     { FixtureDb(MakeProfileDb(f.appData.path(), "someone")).AddMessage({"friend", "hello"}); }
     NamedProcess client(QStringLiteral("skype.exe"));
     ASSERT_TRUE(client.started);
-    CQuenmarApp app;
+    Application app;
     bool delivered = false;
     f.prompts.answers = {PromptAnswer::Yes};
-    f.prompts.whileOpen = [&] { delivered = SendCloseRequest([&] { return app.MainWindow()->CloseRequested(); }); };
+    f.prompts.whileOpen = [&] { delivered = SendCloseRequest([&] { return app.Window()->CloseRequested(); }); };
 
-    EXPECT_FALSE(app.InitInstance(f.prompts));
+    EXPECT_FALSE(app.Start(f.prompts));
 
     EXPECT_TRUE(delivered);
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_EQ(f.prompts.asked[0].caption, "Note");
-    EXPECT_EQ(app.MainWindow()->accountHistoryPage, nullptr);
-    EXPECT_EQ(app.MainWindow()->singleEntriesPage, nullptr);
-    EXPECT_EQ(app.MainWindow()->result(), QDialog::Rejected);
-    EXPECT_FALSE(app.MainWindow()->isVisible());
+    EXPECT_EQ(app.Window()->accountHistoryPage, nullptr);
+    EXPECT_EQ(app.Window()->singleEntriesPage, nullptr);
+    EXPECT_EQ(app.Window()->result(), QDialog::Rejected);
+    EXPECT_FALSE(app.Window()->isVisible());
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Labels that show a value are read by their value, and labelled by the caption beside them.
 #include "tests/single_entries/PageHarness.h"
 #include "tests/support/AppDataOverride.h"
-#include "ui_DlgMain.h"
-#include "ui_DlgSingle.h"
+#include "ui_AccountHistoryPage.h"
+#include "ui_SingleEntriesPage.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -58,8 +58,8 @@ TEST(AccessibleValues, DataFolderIsReadAsItsPathLabelledByItsCaption) {
     const QString backup = appData.file("backup.db");
     { FixtureDb(backup).AddMessage(Message("friend", "hello")); }
     ScriptedPrompts prompts;
-    CDlgMain page(prompts);
-    page.OnInitDialog();
+    AccountHistoryPage page(prompts);
+    page.Initialize();
     redirect.reset();
     QLabel* folder = page.Form().dataFolderLabel;
 

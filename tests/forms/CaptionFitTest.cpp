@@ -1,10 +1,10 @@
 // Every caption of the main window and both pages fits its control at the font a desktop gives the program, and at
 // the large-text size; grown controls never cover one another.
-#include "account_history/CDlgMain.h"
-#include "app/CQuenmarDlg.h"
-#include "controls/CListCtrlMessages.h"
+#include "account_history/AccountHistoryPage.h"
+#include "app/MainWindow.h"
+#include "controls/MessageListView.h"
 #include "platform/Prompts.h"
-#include "single_entries/CDlgSingle.h"
+#include "single_entries/SingleEntriesPage.h"
 #include "tests/forms/FormControls.h"
 #include "tests/support/AppDataOverride.h"
 #include "tests/support/TempDir.h"
@@ -55,18 +55,18 @@ struct Window {
     AppDataOverride appDataOverride{appData.path()};
     ScriptedPrompts prompts;
     QFont applicationFont = QApplication::font();
-    std::unique_ptr<CQuenmarDlg> dialog;
+    std::unique_ptr<MainWindow> dialog;
 
     explicit Window(qreal scale) {
         const QString dbPath = MakeProfileDb(appData.path(), QStringLiteral("someone"));
         FixtureDb(dbPath).AddMessage({QStringLiteral("friend"), QStringLiteral("hello"), 1000});
         QApplication::setFont(QFont(kDesktopFamily, kDesktopPointSize));
-        dialog = std::make_unique<CQuenmarDlg>(prompts);
+        dialog = std::make_unique<MainWindow>(prompts);
         QFont formFont = dialog->font();
         formFont.setFamilies({kDesktopFamily});
         formFont.setPointSizeF(kFormPointSize * scale);
         dialog->setFont(formFont);
-        dialog->OnInitDialog();
+        dialog->Initialize();
     }
     ~Window() {
         dialog.reset();
@@ -124,8 +124,8 @@ void ExpectNoOverlap(const QWidget* form) {
             const bool bBox = qobject_cast<const QGroupBox*>(b) != nullptr;
             const bool nested = (aBox && ra.contains(rb)) || (bBox && rb.contains(ra));
             // The two pages share one area; only one is shown at a time.
-            const bool pages = a->inherits("CDlgMain") != b->inherits("CDlgMain") &&
-                               (a->inherits("CDlgSingle") || b->inherits("CDlgSingle"));
+            const bool pages = a->inherits("AccountHistoryPage") != b->inherits("AccountHistoryPage") &&
+                               (a->inherits("SingleEntriesPage") || b->inherits("SingleEntriesPage"));
             EXPECT_TRUE(!ra.intersects(rb) || nested || pages)
                 << a->objectName().toStdString() << " and " << b->objectName().toStdString() << " overlap";
         }
@@ -141,7 +141,7 @@ TEST_P(CaptionFit, EveryCaptionFitsAndNoControlCoversAnother) {
                     "Wine are checked on screen";
 #endif
     Window window(GetParam());
-    CQuenmarDlg& dialog = *window.dialog;
+    MainWindow& dialog = *window.dialog;
     ASSERT_TRUE(dialog.accountHistoryPage && dialog.singleEntriesPage);
     // The check means nothing in another font: the desktop's family must be installed and reach the controls.
     for (const QWidget* form : {static_cast<const QWidget*>(dialog.accountHistoryPage),
@@ -167,7 +167,7 @@ TEST_P(CaptionFit, EveryCaptionFitsAndNoControlCoversAnother) {
             << header->model()->headerData(section, Qt::Horizontal).toString().toStdString() << "\"";
     }
     // The columns together fit the list beside its vertical scroll bar, so no caption hides behind a scroll.
-    const CListCtrlMessages* list = dialog.singleEntriesPage->List();
+    const MessageListView* list = dialog.singleEntriesPage->List();
     EXPECT_LE(header->length(),
               list->contentsRect().width() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
 

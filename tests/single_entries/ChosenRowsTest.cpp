@@ -19,8 +19,8 @@ struct ChosenPage : MatchPage {
 // Text typed whose search waits for the pause: Export Selected runs that search first, so the file holds the selected
 // messages that match what the box says, and no message the search hides.
 TEST(ChosenRows, PendingSearchRunsBeforeTheExport) {
-    ChosenPage f(CDlgSingle::kInstantSearchLimit + 2);
-    ASSERT_EQ(f.Rows(), CDlgSingle::kInstantSearchLimit + 2);
+    ChosenPage f(SingleEntriesPage::kInstantSearchLimit + 2);
+    ASSERT_EQ(f.Rows(), SingleEntriesPage::kInstantSearchLimit + 2);
     f.TypeDelayedSearch("match");
     f.List()->selectionModel()->select(QItemSelection(f.List()->model()->index(0, 0), f.List()->model()->index(1, 4)),
                                        QItemSelectionModel::ClearAndSelect);

@@ -44,12 +44,12 @@ TEST(JobFailure, SortKeepsTheOrderAndItsMark) {
 }
 
 TEST(JobFailure, DelayedSearchKeepsTheList) {
-    MatchPage f(CDlgSingle::kInstantSearchLimit + 2);
+    MatchPage f(SingleEntriesPage::kInstantSearchLimit + 2);
     FailNextJobWithoutMemory();
     f.TypeDelayedSearch("match");
     EXPECT_EQ(ToldAfterIdle(f),
               "The search could not be finished: out of memory. The list shows what it showed before.");
-    EXPECT_EQ(f.Rows(), CDlgSingle::kInstantSearchLimit + 2);
+    EXPECT_EQ(f.Rows(), SingleEntriesPage::kInstantSearchLimit + 2);
     ExpectUsable(f);
 }
 

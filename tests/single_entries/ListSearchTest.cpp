@@ -149,13 +149,13 @@ TEST(InstantSearch, Above100000WaitsForAPauseInTyping) {
     EXPECT_TRUE(f.page->SearchPending());
     f.page->OnSearchTimer(0); // a tick right away: the pause is not over
     // Unless the machine stalled for the whole pause between the two calls (the search then rightly began).
-    if (clock.elapsed() < CDlgSingle::kSearchPauseMs - 10) {
+    if (clock.elapsed() < SingleEntriesPage::kSearchPauseMs - 10) {
         EXPECT_EQ(f.Rows(), 100001);
         EXPECT_TRUE(f.page->SearchPending());
     }
 
     // A tick once the pause is over.
-    QTest::qWait(CDlgSingle::kSearchPauseMs + 20);
+    QTest::qWait(SingleEntriesPage::kSearchPauseMs + 20);
     f.page->OnSearchTimer(0);
     ASSERT_TRUE(f.WaitLoaded());
     EXPECT_FALSE(f.page->SearchPending());
@@ -195,7 +195,7 @@ TEST(Selection, PreviewFollowsClicksAndArrowKeys) {
     f.Child<QPushButton>("selectAllButton")->click();
     ASSERT_EQ(f.SelectAllCaption(), "Deselect All");
 
-    CListCtrlMessages* list = f.List();
+    MessageListView* list = f.List();
     const QRect second = list->visualRect(list->model()->index(1, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
     QCoreApplication::sendPostedEvents();

@@ -5,7 +5,7 @@
 #include "single_entries/Loader.h"
 #include "store/Dates.h"
 
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -101,7 +101,7 @@ TEST(Loader, PostsProgressEvery148Records) {
         fixture.Close();
     }
     struct ProgressSpy : QObject {
-        CDlgSingle* page = nullptr;
+        SingleEntriesPage* page = nullptr;
         std::vector<quintptr> counts;
         bool eventFilter(QObject*, QEvent* e) override {
             page->LoaderPostsSeen(); // the event comes from the loader thread
@@ -288,7 +288,7 @@ TEST(Loader, PageClosesAtOnceWhileTheDatabaseIsLocked) {
         fixture.Close();
     }
     // As the chat client writing: an exclusive lock keeps every reader waiting.
-    CppSQLite3DB client;
+    Database client;
     client.Open(f.db);
     ASSERT_EQ(client.ExecuteCommand("begin exclusive"), 0);
     f.page->ShowAccount(&f.accountPage);
@@ -317,7 +317,7 @@ TEST(Loader, HeldFileIsWaitedForVisiblyAndCancelLeavesThePageUsable) {
         fixture.Close();
     }
     f.page->show();
-    CppSQLite3DB client;
+    Database client;
     client.Open(f.db);
     ASSERT_EQ(client.ExecuteCommand("begin exclusive"), 0);
     f.page->ShowAccount(&f.accountPage);

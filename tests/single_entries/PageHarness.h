@@ -1,10 +1,10 @@
 #pragma once
 
-#include "account_history/CDlgMain.h"
-#include "controls/CListCtrlMessages.h"
+#include "account_history/AccountHistoryPage.h"
+#include "controls/MessageListView.h"
 #include "platform/Prompts.h"
-#include "single_entries/CDlgSingle.h"
 #include "single_entries/Loader.h"
+#include "single_entries/SingleEntriesPage.h"
 #include "tests/support/TempDir.h"
 #include "tools/FixtureDb.h"
 
@@ -24,10 +24,10 @@
 struct PageHarness {
     TempDir dir;
     ScriptedPrompts prompts;
-    CDlgMain accountPage{prompts};
-    std::unique_ptr<CDlgSingle> page = std::make_unique<CDlgSingle>(prompts);
+    AccountHistoryPage accountPage{prompts};
+    std::unique_ptr<SingleEntriesPage> page = std::make_unique<SingleEntriesPage>(prompts);
 
-    PageHarness() { page->OnInitDialog(); }
+    PageHarness() { page->Initialize(); }
 
     template <class T> T* Child(const char* name) const {
         T* widget = page->findChild<T*>(QLatin1String(name));
@@ -35,21 +35,22 @@ struct PageHarness {
             widget = accountPage.findChild<T*>(QLatin1String(name));
         return widget;
     }
-    CListCtrlMessages* List() const { return page->List(); }
+    MessageListView* List() const { return page->List(); }
     QLineEdit* SearchBox() const { return Child<QLineEdit>("searchBox"); }
     QString Caption() const { return Child<QLabel>("countCaption")->text(); }
     QString CountText() const { return Child<QLabel>("countText")->text(); }
     QString SelectAllCaption() const { return Child<QPushButton>("selectAllButton")->text(); }
     QString Preview() const { return Child<QPlainTextEdit>("previewBox")->toPlainText(); }
-    int Rows() const { return List()->GetItemCount(); }
+    int Rows() const { return List()->RowCount(); }
 
     // Accounts and contacts as discovery would leave them; account `selected` chosen in the account list.
-    void SetAccounts(const std::vector<Accounts>& accounts, const std::vector<Contacts>& contacts, int selected = 0) {
+    void SetAccounts(const std::vector<AccountRecord>& accounts, const std::vector<ContactRecord>& contacts,
+                     int selected = 0) {
         accountPage.accountRecords = accounts;
         accountPage.contactRecords = contacts;
         QComboBox* list = Child<QComboBox>("accountList");
         list->clear();
-        for (const Accounts& account : accounts)
+        for (const AccountRecord& account : accounts)
             list->addItem(account.accountName);
         list->setCurrentIndex(selected);
     }
@@ -80,10 +81,10 @@ struct PageHarness {
     }
 
     QString Cell(int row, int column) const {
-        LvDispInfo info;
+        CellRequest info;
         info.item = row;
         info.subItem = column;
-        page->OnGetDispInfo(info);
+        page->FillCell(info);
         return info.text;
     }
     QStringList ColumnTexts(int column) const {
@@ -120,16 +121,16 @@ struct PageHarness {
     }
 };
 
-inline Accounts Account(const QString& path, const QString& name, int index = 0) {
-    Accounts account;
+inline AccountRecord Account(const QString& path, const QString& name, int index = 0) {
+    AccountRecord account;
     account.databasePath = path;
     account.accountName = name;
     account.listIndex = index;
     return account;
 }
 
-inline Contacts Contact(const QString& name, const QString& displayName, int accountIndex = 0) {
-    Contacts contact;
+inline ContactRecord Contact(const QString& name, const QString& displayName, int accountIndex = 0) {
+    ContactRecord contact;
     contact.name = name;
     contact.displayName = displayName;
     contact.accountIndex = accountIndex;

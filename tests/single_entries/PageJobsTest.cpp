@@ -4,7 +4,7 @@
 
 #include "controls/ProgressWindow.h"
 #include "single_entries/MessageDeletion.h"
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "tests/support/BusyHolders.h"
 #include "tests/support/JobLatch.h"
 #include "tests/support/Programs.h"
@@ -92,9 +92,9 @@ TEST(PageJobs, HeldFileIsWaitedForVisiblyAndCancelEndsTheWait) {
         JobPage f;
         // Far longer than any test waits: only Cancel can end the wait.
         f.page->SetBusyTimeout(600000);
-        CppSQLite3DB other;
+        Database other;
         other.Open(f.db);
-        CppSQLite3Query holding = c.hold(other);
+        Query holding = c.hold(other);
         f.StartDeletingAll();
         ASSERT_TRUE(f.Eventually([&] { return f.Window()->isVisible(); }));
         EXPECT_EQ(f.Window()->Line()->text(), "Waiting for another program to release the file…");
@@ -102,7 +102,7 @@ TEST(PageJobs, HeldFileIsWaitedForVisiblyAndCancelEndsTheWait) {
         ASSERT_TRUE(f.WaitLoaded());
         EXPECT_EQ(f.prompts.asked.back().text, "Nothing was deleted.");
         EXPECT_EQ(f.Rows(), kMessages);
-        holding = CppSQLite3Query();
+        holding = Query();
         other.Close();
         EXPECT_EQ(MessageIds(f.db), f.ids);
     }

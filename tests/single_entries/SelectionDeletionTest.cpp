@@ -1,6 +1,6 @@
 #include "tests/single_entries/PageHarness.h"
 
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "tests/support/BusyHolders.h"
 
 #include <QElapsedTimer>
@@ -189,9 +189,9 @@ TEST(Deletion, BusyDatabaseFailsAfterOneWait) {
         f.Select({0, 2, 4, 6});
         qint64 elapsedMs = 0;
         {
-            CppSQLite3DB other;
+            Database other;
             other.Open(f.db);
-            CppSQLite3Query holding = c.hold(other);
+            Query holding = c.hold(other);
             QElapsedTimer clock;
             clock.start();
             f.Delete(PromptAnswer::Ok);
@@ -248,8 +248,8 @@ TEST(Deletion, QuestionBelongsToTheMainWindow) {
         }
     } prompts;
     QWidget mainWindow;
-    auto* page = new CDlgSingle(prompts, &mainWindow);
-    page->OnInitDialog();
+    auto* page = new SingleEntriesPage(prompts, &mainWindow);
+    page->Initialize();
     LoadResult loaded;
     loaded.records = {MessageData{"hello", 1500000000, 1, -1, -1}};
     page->TakeLoadResult(std::move(loaded));

@@ -88,7 +88,7 @@ TEST(SelectionFollows, SortByAnyColumnDeletesTheSelectedMessage) {
 void ExpectShiftExtends(PageHarness& f, const QList<qint64>& ids, int lastClicked,
                         const std::function<void()>& rearrange) {
     f.page->show();
-    CListCtrlMessages* list = f.List();
+    MessageListView* list = f.List();
     const auto click = [&](int row, Qt::KeyboardModifiers modifiers) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, modifiers,
                           list->visualRect(list->model()->index(row, 1)).center());
@@ -123,7 +123,7 @@ TEST(SelectionFollows, ShiftExtendsASelectionASortPutBack) {
 
 // Above the instant-search limit: the text typed, then rows chosen in the list it still shows, then the search.
 struct LargePage : MatchPage {
-    static constexpr int kCount = CDlgSingle::kInstantSearchLimit + 2;
+    static constexpr int kCount = SingleEntriesPage::kInstantSearchLimit + 2;
     LargePage() : MatchPage(kCount) {}
 };
 

@@ -1,4 +1,4 @@
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "store/Statements.h"
 #include "tests/store/StoreFixture.h"
 #include "tests/support/TempDir.h"
@@ -37,7 +37,7 @@ protected:
     // Another program's connection: `begin immediate` makes a transaction's start wait, an open read its commit.
     void HoldWriteLock() { ASSERT_EQ(holder.ExecuteCommand(Statements::kBeginImmediate), 0); }
     void ReleaseWriteLock() { ASSERT_EQ(holder.ExecuteCommand(Statements::kRollbackTransaction), 0); }
-    CppSQLite3Query HoldReadLock() { return holder.OpenQuery("select id from Messages"); }
+    Query HoldReadLock() { return holder.OpenQuery("select id from Messages"); }
 
     static qint64 TimedMs(const std::function<void()>& action) {
         QElapsedTimer clock;
@@ -48,7 +48,7 @@ protected:
 
     TempDir dir;
     QString path = dir.file("main.db");
-    CppSQLite3DB holder;
+    Database holder;
 };
 
 // While the deleting connection waits, its flag says so; the wait ends on a stop request or once the lock is free,
@@ -61,7 +61,7 @@ TEST_F(BusyWaitTest, AWaitIsReportedUntilItEnds) {
         std::atomic<bool> waiting{false};
         std::atomic<int> result{-1};
         std::thread deleter([&] {
-            CppSQLite3DB db;
+            Database db;
             db.ApplyBusyTimeout(600000);
             db.StopWhen(&stop);
             db.ReportWaitingTo(&waiting);
@@ -95,7 +95,7 @@ TEST_F(BusyWaitTest, StatementsShareOneBudget) {
     for (bool withStopFlag : {false, true}) {
         SCOPED_TRACE(withStopFlag ? "stop flag" : "no stop flag");
         const std::atomic<bool> stop{false};
-        CppSQLite3DB db;
+        Database db;
         db.ApplyBusyTimeout(kWaitMs);
         if (withStopFlag)
             db.StopWhen(&stop);
@@ -106,12 +106,12 @@ TEST_F(BusyWaitTest, StatementsShareOneBudget) {
         EXPECT_GE(firstWaitMs, kWaitMs * 9 / 10);
         ReleaseWriteLock();
 
-        CppSQLite3Query reading = HoldReadLock();
+        Query reading = HoldReadLock();
         ASSERT_EQ(db.ExecuteCommand(Statements::kBeginImmediate), 0);
         ASSERT_EQ(db.ExecuteCommand("delete from Messages where id = 1"), 0);
         const qint64 commitWaitMs = TimedMs([&] { EXPECT_EQ(db.ExecuteCommand(Statements::kCommitTransaction), 5); });
         EXPECT_LT(commitWaitMs, kWaitMs) << "the budget was spent by the transaction's start";
-        reading = CppSQLite3Query();
+        reading = Query();
         ASSERT_EQ(db.ExecuteCommand(Statements::kCommitTransaction), 0);
 
         db.Open(path);
@@ -127,7 +127,7 @@ TEST_F(BusyWaitTest, StatementsShareOneBudget) {
 TEST_F(BusyWaitTest, WorkBetweenWaitsLeavesTheBudget) {
     constexpr int kWaitMs = 3000;
     std::atomic<bool> waiting{false};
-    CppSQLite3DB db;
+    Database db;
     db.ApplyBusyTimeout(kWaitMs);
     db.ReportWaitingTo(&waiting);
     db.Open(path);
@@ -144,11 +144,11 @@ TEST_F(BusyWaitTest, WorkBetweenWaitsLeavesTheBudget) {
     ASSERT_EQ(db.ExecuteCommand("delete from Messages where id = 1"), 0);
     Sleep(kWaitMs + 100); // the deletion takes longer than the whole budget
 
-    CppSQLite3Query reading = HoldReadLock();
+    Query reading = HoldReadLock();
     const qint64 commitWaitMs = TimedMs([&] { EXPECT_EQ(db.ExecuteCommand(Statements::kCommitTransaction), 5); });
     EXPECT_GE(commitWaitMs, kWaitMs / 4);
     EXPECT_FALSE(waiting);
-    reading = CppSQLite3Query();
+    reading = Query();
     EXPECT_EQ(db.ExecuteCommand(Statements::kCommitTransaction), 0);
     EXPECT_EQ(IdsIn(path), (std::set<int>{2}));
 }

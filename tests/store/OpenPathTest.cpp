@@ -1,4 +1,4 @@
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "tests/store/StoreFixture.h"
 #include "tests/support/TempDir.h"
 
@@ -8,7 +8,7 @@
 
 namespace {
 
-int MessageCount(CppSQLite3DB& db) {
+int MessageCount(Database& db) {
     return db.OpenQuery("select count(*) from Messages").ColumnInt(0, -1);
 }
 
@@ -38,12 +38,12 @@ TEST(OpenPath, OpensADatabaseInADeepFolder) {
                                                               {3, "john", "me", "#john/$me;1", 3000}});
         ASSERT_TRUE(QFile::rename(dir.file(QStringLiteral("main.db")), deep)) << c.what;
         {
-            CppSQLite3DB db;
+            Database db;
             db.Open(deep);
             EXPECT_EQ(MessageCount(db), 3) << c.what;
             EXPECT_EQ(db.ExecuteCommand("delete from Messages where id = 2;"), 0) << c.what;
         }
-        CppSQLite3DB db;
+        Database db;
         db.Open(deep);
         EXPECT_EQ(MessageCount(db), 2) << c.what;
         db.Close();
@@ -61,7 +61,7 @@ TEST(OpenPath, ANewFileHoldsUtf16TextAnExistingOneKeepsItsEncoding) {
         const char* encoding;
     } cases[] = {{QStringLiteral("client.db"), "UTF-8"}, {QStringLiteral("new.db"), "UTF-16le"}};
     for (const auto& c : cases) {
-        CppSQLite3DB db;
+        Database db;
         db.Open(dir.file(c.file));
         db.ExecuteCommand("create table if not exists Notes (text);");
         EXPECT_EQ(db.OpenQuery("pragma encoding").ColumnString(0), QString::fromUtf8(c.encoding)) << qPrintable(c.file);

@@ -1,5 +1,5 @@
 #include "store/Statements.h"
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "store/Dates.h"
 #include "tests/store/StoreFixture.h"
 #include "tests/support/TempDir.h"
@@ -38,7 +38,7 @@ std::set<int> AllIds() {
 
 // Statements 5, 6 and 7 in their order, as the history deletion runs them.
 void DeleteHistory(const QString& path, const QString& name, const std::optional<DateRange>& range) {
-    CppSQLite3DB db;
+    Database db;
     db.Open(path);
     ASSERT_EQ(db.ExecuteCommand(Statements::kSecureDelete), 0);
     std::vector<SqlValue> values{SqlValue::Text(name)};
@@ -89,10 +89,10 @@ TEST(Statements, SelectByAuthorComparesTheBoundName) {
     TempDir dir;
     const QString path = dir.file("main.db");
     WriteMessagesDb(path, kHistory);
-    CppSQLite3DB db;
+    Database db;
     db.Open(path);
     for (const QString& name : {QStringLiteral("author"), QStringLiteral("o'brien\"x")}) {
-        CppSQLite3Query q = db.OpenQuery(Statements::SelectByAuthor(), {SqlValue::Text(name)});
+        Query q = db.OpenQuery(Statements::SelectByAuthor(), {SqlValue::Text(name)});
         ASSERT_FALSE(q.AtEnd());
         EXPECT_EQ(QString::fromUtf16(q.ColumnTextByName("from_dispname")), name.toUpper());
         q.Advance();
@@ -100,7 +100,7 @@ TEST(Statements, SelectByAuthorComparesTheBoundName) {
     }
 }
 
-std::set<int> LoadedIds(CppSQLite3Query q) {
+std::set<int> LoadedIds(Query q) {
     std::set<int> ids;
     for (; !q.AtEnd(); q.Advance())
         ids.insert(q.ColumnInt(0, 0));
@@ -119,7 +119,7 @@ TEST(Statements, MessageLoadBoundsAreStrict) {
                            {4, "a", "", "", 2000},
                            {5, "a", "", "", std::nullopt},
                            {6, "a", "", "", 2147483646}});
-    CppSQLite3DB db;
+    Database db;
     db.Open(path);
     EXPECT_EQ(LoadedIds(db.OpenQuery(Statements::SelectMessagesBetween(1000, 2000))), (std::set<int>{2, 3}));
     EXPECT_EQ(LoadedIds(db.OpenQuery(Statements::kSelectMessages)), (std::set<int>{1, 2, 3, 4, 5, 6}));
@@ -130,7 +130,7 @@ TEST(Statements, MessageLoadBoundsAreStrict) {
     ASSERT_TRUE(range);
     EXPECT_EQ(LoadedIds(db.OpenQuery(Statements::SelectMessagesBetween(range->low, range->high))), (std::set<int>{6}));
 
-    CppSQLite3Query q = db.OpenQuery(Statements::kSelectMessages + " where id = 5");
+    Query q = db.OpenQuery(Statements::kSelectMessages + " where id = 5");
     EXPECT_EQ(q.ColumnInt(5, 0), 0) << "a NULL timestamp reads as 0";
     q = db.OpenQuery("delete from Messages");
     EXPECT_TRUE(db.OpenQuery(Statements::kSelectMessages).AtEnd());

@@ -1,4 +1,4 @@
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 #include "store/Statements.h"
 #include "tests/store/StoreFixture.h"
 #include "tests/support/TempDir.h"
@@ -10,10 +10,10 @@
 
 namespace {
 
-std::optional<CppSQLite3Exception> Thrown(const std::function<void()>& action) {
+std::optional<DatabaseError> Thrown(const std::function<void()>& action) {
     try {
         action();
-    } catch (const CppSQLite3Exception& e) {
+    } catch (const DatabaseError& e) {
         return e;
     }
     return std::nullopt;
@@ -23,7 +23,7 @@ QString Text(const char16_t* text) {
     return text ? QString::fromUtf16(text) : QString();
 }
 
-TEST(CppSQLite3Exception, MessageIsNameCodeAndText) {
+TEST(DatabaseError, MessageIsNameCodeAndText) {
     struct Case {
         int code;
         const char16_t* text;
@@ -43,19 +43,19 @@ TEST(CppSQLite3Exception, MessageIsNameCodeAndText) {
         {1001, u"z", "UNKNOWN_ERROR[1001]: z"},
     };
     for (const Case& c : cases) {
-        const CppSQLite3Exception e(c.code, c.text);
+        const DatabaseError e(c.code, c.text);
         EXPECT_EQ(e.Code(), c.code);
         EXPECT_EQ(Text(e.Message()), c.message);
         EXPECT_EQ(e.MessageString(), c.message);
     }
 }
 
-TEST(CppSQLite3Exception, CopiesOwnTheirMessage) {
+TEST(DatabaseError, CopiesOwnTheirMessage) {
     std::u16string text = u"disk I/O error";
-    auto original = std::make_unique<CppSQLite3Exception>(10, text.c_str());
+    auto original = std::make_unique<DatabaseError>(10, text.c_str());
     text.assign(u"changed");
-    CppSQLite3Exception copy(*original);
-    CppSQLite3Exception assigned(0, nullptr);
+    DatabaseError copy(*original);
+    DatabaseError assigned(0, nullptr);
     assigned = *original;
     original.reset();
     EXPECT_EQ(Text(copy.Message()), "SQLITE_IOERR[10]: disk I/O error");
@@ -77,9 +77,9 @@ protected:
 };
 
 TEST_F(WrapperTest, ReadsRowsColumnByColumn) {
-    CppSQLite3DB db;
+    Database db;
     db.Open(path);
-    CppSQLite3Query q = db.OpenQuery("select id, body_xml, author, timestamp from Messages order by id");
+    Query q = db.OpenQuery("select id, body_xml, author, timestamp from Messages order by id");
     ASSERT_EQ(q.ColumnCount(), 4);
 
     ASSERT_FALSE(q.AtEnd());
@@ -105,7 +105,7 @@ TEST_F(WrapperTest, ReadsRowsColumnByColumn) {
     q.Advance();
     EXPECT_TRUE(q.AtEnd()) << "a finished query does not start over";
 
-    CppSQLite3Query empty = db.OpenQuery("select id from Messages where id > 100");
+    Query empty = db.OpenQuery("select id from Messages where id > 100");
     EXPECT_TRUE(empty.AtEnd());
 }
 
@@ -116,7 +116,7 @@ TEST_F(WrapperTest, OpensADatabaseUnderANonAsciiPath) {
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString moved = folder + "/main.db";
     ASSERT_TRUE(QFile::rename(path, moved));
-    CppSQLite3DB db;
+    Database db;
     db.Open(moved);
     EXPECT_EQ(db.OpenQuery("select count(*) from Messages").ColumnInt(0, -1), 3);
     db.ExecuteCommand("delete from Messages where id = 1;");
@@ -142,43 +142,41 @@ TEST_F(WrapperTest, FailuresCarryCodeAndText) {
         QString message; // whole message, or its beginning when it ends in ": "
     };
     const Case cases[] = {
-        {"query never assigned", [] { CppSQLite3Query().AtEnd(); }, 1000,
-         "CPPSQLITE_ERROR[1000]: Null Virtual Machine pointer"},
-        {"no connection", [] { CppSQLite3DB().OpenQuery("select 1"); }, 1000,
-         "CPPSQLITE_ERROR[1000]: Database not open"},
-        {"command without connection", [] { CppSQLite3DB().ExecuteCommand("begin transaction;"); }, 1000,
+        {"query never assigned", [] { Query().AtEnd(); }, 1000, "CPPSQLITE_ERROR[1000]: Null Virtual Machine pointer"},
+        {"no connection", [] { Database().OpenQuery("select 1"); }, 1000, "CPPSQLITE_ERROR[1000]: Database not open"},
+        {"command without connection", [] { Database().ExecuteCommand("begin transaction;"); }, 1000,
          "CPPSQLITE_ERROR[1000]: Database not open"},
         {"index -1",
          [&] {
-             CppSQLite3DB c;
+             Database c;
              c.Open(db);
              c.OpenQuery("select id, author from Messages").ColumnText(-1);
          },
          1000, "CPPSQLITE_ERROR[1000]: Invalid field index requested"},
         {"index = column count",
          [&] {
-             CppSQLite3DB c;
+             Database c;
              c.Open(db);
              c.OpenQuery("select id, author from Messages").ColumnInt(2, 0);
          },
          1000, "CPPSQLITE_ERROR[1000]: Invalid field index requested"},
         {"name differs in case",
          [&] {
-             CppSQLite3DB c;
+             Database c;
              c.Open(db);
              c.OpenQuery(Statements::kSelectMessages).ColumnTextByName("From_dispname");
          },
          1000, "CPPSQLITE_ERROR[1000]: Invalid field name requested"},
         {"null name",
          [&] {
-             CppSQLite3DB c;
+             Database c;
              c.Open(db);
              c.OpenQuery(Statements::kSelectMessages).ColumnTextByName(QString());
          },
          1000, "CPPSQLITE_ERROR[1000]: Invalid field name requested"},
         {"begin inside a transaction",
          [&] {
-             CppSQLite3DB c;
+             Database c;
              c.Open(db);
              EXPECT_EQ(c.ExecuteCommand(Statements::kBeginTransaction), 0);
              c.ExecuteCommand(Statements::kBeginTransaction);
@@ -186,68 +184,67 @@ TEST_F(WrapperTest, FailuresCarryCodeAndText) {
          1, "SQLITE_ERROR[1]: "},
         {"command failing on a constraint keeps the step's code",
          [&] {
-             CppSQLite3DB c;
+             Database c;
              c.Open(db);
              c.ExecuteCommand("insert into Messages (id) values (1)");
          },
          1, "SQLITE_ERROR[1]: "},
         {"query failing on a constraint gives finalize's code",
          [&] {
-             CppSQLite3DB c;
+             Database c;
              c.Open(db);
              c.OpenQuery("insert into Messages (id) values (?1)", {SqlValue::Int(1)});
          },
          19, "SQLITE_CONSTRAINT[19]: UNIQUE constraint failed: Messages.id"},
         {"update on a statement with rows",
          [&] {
-             CppSQLite3DB c;
+             Database c;
              c.Open(db);
-             CppSQLite3Statement s = c.PrepareStatement("select id from Messages");
+             Statement s = c.PrepareStatement("select id from Messages");
              s.ExecuteUpdate();
          },
          0, "SQLITE_OK[0]: "},
         {"missing table",
          [&] {
-             CppSQLite3DB c;
+             Database c;
              c.Open(db);
              c.OpenQuery("select * from Missing");
          },
          1, "SQLITE_ERROR[1]: no such table: Missing"},
         {"not a database",
          [&] {
-             CppSQLite3DB c;
+             Database c;
              c.Open(notADatabase);
              c.OpenQuery(Statements::kSelectAccounts);
          },
          26, "UNKNOWN_ERROR[26]: file is not a database"},
-        {"open a folder", [&] { CppSQLite3DB().Open(folder); }, 14,
-         "SQLITE_CANTOPEN[14]: unable to open database file"},
+        {"open a folder", [&] { Database().Open(folder); }, 14, "SQLITE_CANTOPEN[14]: unable to open database file"},
         {"integer value without parameter",
          [&] {
-             CppSQLite3DB c;
+             Database c;
              c.Open(db);
              c.OpenQuery(Statements::SelectByAuthor(), {SqlValue::Text("john"), SqlValue::Int(1)});
          },
          25, "SQLITE_RANGE[25]: Error binding int param"},
         {"text value without parameter",
          [&] {
-             CppSQLite3DB c;
+             Database c;
              c.Open(db);
              c.OpenQuery(Statements::kSelectAccounts, {SqlValue::Text("john")});
          },
          25, "SQLITE_RANGE[25]: Error binding text param"},
         {"BindInt past the parameters",
          [&] {
-             CppSQLite3DB c;
+             Database c;
              c.Open(db);
              c.PrepareStatement(Statements::kDeleteById).BindInt(2, 1);
          },
          25, "SQLITE_RANGE[25]: Error binding int param"},
         {"BindInt after Finalize",
          [&] {
-             CppSQLite3DB c;
+             Database c;
              c.Open(db);
-             CppSQLite3Statement s = c.PrepareStatement(Statements::kDeleteById);
+             Statement s = c.PrepareStatement(Statements::kDeleteById);
              s.Finalize();
              s.BindInt(1, 1);
          },
@@ -267,10 +264,10 @@ TEST_F(WrapperTest, FailuresCarryCodeAndText) {
 }
 
 TEST_F(WrapperTest, FailedStepDropsTheStatement) {
-    CppSQLite3DB db;
+    Database db;
     db.Open(path);
     // The second row overflows: the step fails after one good row.
-    CppSQLite3Query q = db.OpenQuery("with v(x) as (values (1), (-9223372036854775807 - 1)) select abs(x) from v");
+    Query q = db.OpenQuery("with v(x) as (values (1), (-9223372036854775807 - 1)) select abs(x) from v");
     ASSERT_FALSE(q.AtEnd());
     const auto e = Thrown([&] { q.Advance(); });
     ASSERT_TRUE(e);
@@ -282,17 +279,17 @@ TEST_F(WrapperTest, FailedStepDropsTheStatement) {
 }
 
 TEST_F(WrapperTest, DeleteThroughOpenQueryRunsOnFirstStep) {
-    CppSQLite3DB db;
+    Database db;
     db.Open(path);
-    CppSQLite3Query q = db.OpenQuery("delete from Messages where id = ?1", {SqlValue::Int(1)});
+    Query q = db.OpenQuery("delete from Messages where id = ?1", {SqlValue::Int(1)});
     EXPECT_TRUE(q.AtEnd());
     EXPECT_EQ(IdsIn(path), (std::set<int>{2, 3}));
 }
 
 TEST_F(WrapperTest, AssignmentFinalizesTheOldStatement) {
-    CppSQLite3DB db;
+    Database db;
     db.Open(path);
-    CppSQLite3Query q;
+    Query q;
     q = db.OpenQuery("select id from Messages");
     ASSERT_FALSE(q.AtEnd());
 
@@ -304,20 +301,20 @@ TEST_F(WrapperTest, AssignmentFinalizesTheOldStatement) {
 
     q = db.OpenQuery("select author from Messages where id = 3");
     EXPECT_EQ(Text(q.ColumnText(0)), "me");
-    q = CppSQLite3Query();
+    q = Query();
     EXPECT_FALSE(Thrown([&] { db.Close(); })) << "both earlier statements were finalized";
 }
 
 TEST_F(WrapperTest, CommitOnLockedDatabaseReturnsBusy) {
-    CppSQLite3DB writer;
+    Database writer;
     writer.Open(path);
     writer.ApplyBusyTimeout(50);
     ASSERT_EQ(writer.ExecuteCommand(Statements::kBeginTransaction), 0);
     writer.OpenQuery("delete from Messages where id = 1");
     {
-        CppSQLite3DB reader;
+        Database reader;
         reader.Open(path);
-        CppSQLite3Query reading = reader.OpenQuery("select id from Messages");
+        Query reading = reader.OpenQuery("select id from Messages");
         ASSERT_FALSE(reading.AtEnd());
         EXPECT_EQ(writer.ExecuteCommand(Statements::kCommitTransaction), 5);
     }
@@ -329,7 +326,7 @@ TEST_F(WrapperTest, CommitOnLockedDatabaseReturnsBusy) {
 // connection reads as usual.
 TEST_F(WrapperTest, StopRequestEndsWaitsAndStatements) {
     std::atomic<bool> stop{false};
-    CppSQLite3DB db;
+    Database db;
     db.StopWhen(&stop);
     db.Open(path);
     EXPECT_FALSE(db.OpenQuery("select id from Messages").AtEnd());
@@ -342,10 +339,10 @@ TEST_F(WrapperTest, StopRequestEndsWaitsAndStatements) {
     ASSERT_TRUE(interrupted);
     EXPECT_EQ(interrupted->Code(), 9); // SQLITE_INTERRUPT
 
-    CppSQLite3DB client;
+    Database client;
     client.Open(path);
     ASSERT_EQ(client.ExecuteCommand("begin exclusive"), 0);
-    CppSQLite3DB waiting;
+    Database waiting;
     waiting.StopWhen(&stop); // the default time-out is 60 s: only the stop request can end this wait
     waiting.Open(path);
     const auto busy = Thrown([&waiting] { waiting.OpenQuery("select id from Messages"); });
@@ -355,12 +352,12 @@ TEST_F(WrapperTest, StopRequestEndsWaitsAndStatements) {
 }
 
 TEST_F(WrapperTest, PreparedStatementRunsOncePerItem) {
-    CppSQLite3DB db;
+    Database db;
     db.Open(path);
     ASSERT_EQ(db.ExecuteCommand(Statements::kSecureDelete), 0);
     ASSERT_EQ(db.ExecuteCommand(Statements::kBeginTransaction), 0);
     {
-        CppSQLite3Statement remove = db.PrepareStatement(Statements::kDeleteById);
+        Statement remove = db.PrepareStatement(Statements::kDeleteById);
         std::vector<int> counts;
         for (int id : {1, 99, 3}) {
             remove.BindInt(1, id);
@@ -373,7 +370,7 @@ TEST_F(WrapperTest, PreparedStatementRunsOncePerItem) {
     EXPECT_EQ(IdsIn(path), (std::set<int>{2}));
 
     // A failed run leaves the statement reset and ready for the next item.
-    CppSQLite3Statement insert = db.PrepareStatement("insert into Messages (id) values (?)");
+    Statement insert = db.PrepareStatement("insert into Messages (id) values (?)");
     insert.BindInt(1, 2);
     const auto e = Thrown([&] { insert.ExecuteUpdate(); });
     ASSERT_TRUE(e);
@@ -385,7 +382,7 @@ TEST_F(WrapperTest, PreparedStatementRunsOncePerItem) {
 
 TEST_F(WrapperTest, OpenCreatesAMissingFile) {
     const QString missing = dir.file("new.db");
-    CppSQLite3DB db;
+    Database db;
     db.Open(missing);
     EXPECT_TRUE(QFile::exists(missing));
     const auto e = Thrown([&] { db.OpenQuery(Statements::kSelectMessages); });

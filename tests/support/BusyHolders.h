@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/CppSQLite3.h"
+#include "store/DatabaseClasses.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -10,16 +10,16 @@
 // Each takes an open connection and returns what must stay alive while the hold lasts.
 struct BusyHolder {
     const char* what;
-    std::function<CppSQLite3Query(CppSQLite3DB&)> hold;
+    std::function<Query(Database&)> hold;
 };
 
 inline std::vector<BusyHolder> BusyHolders() {
     return {
         {"writer",
-         [](CppSQLite3DB& db) {
+         [](Database& db) {
              EXPECT_EQ(db.ExecuteCommand("begin immediate transaction;"), 0);
-             return CppSQLite3Query();
+             return Query();
          }},
-        {"reader", [](CppSQLite3DB& db) { return db.OpenQuery("select id from Messages"); }},
+        {"reader", [](Database& db) { return db.OpenQuery("select id from Messages"); }},
     };
 }

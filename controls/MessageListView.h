@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/CListCtrl_Sortable.h"
+#include "controls/SortableList.h"
 
 #include <QPointer>
 
@@ -8,10 +8,10 @@ class QKeyEvent;
 
 // The message list of the Single Entries page: sort requests and navigation keys go to the page as posted
 // messages (WM_APP+3 and WM_APP+12).
-class CListCtrlMessages : public CListCtrl_Sortable {
+class MessageListView : public SortableList {
     Q_OBJECT
 public:
-    explicit CListCtrlMessages(QWidget* parent = nullptr);
+    explicit MessageListView(QWidget* parent = nullptr);
 
     // Who receives the posted messages; the parent widget when none is set.
     void SetMessageTarget(QObject* page);

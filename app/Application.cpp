@@ -1,8 +1,8 @@
-#include "app/CQuenmarApp.h"
+#include "app/Application.h"
 
-#include "app/CQuenmarDlg.h"
+#include "app/MainWindow.h"
 
-CQuenmarApp::CQuenmarApp() {
+Application::Application() {
     // Any connection asks the running instance to close; without a listener the program simply cannot be asked.
     closeListener.Listen();
     QObject::connect(&closeListener, &CloseRequestListener::closeRequested, &closeListener, [this] {
@@ -11,14 +11,14 @@ CQuenmarApp::CQuenmarApp() {
     });
 }
 
-CQuenmarApp::~CQuenmarApp() = default;
+Application::~Application() = default;
 
-bool CQuenmarApp::InitInstance(Prompts& prompts) {
-    mainWindow = std::make_unique<CQuenmarDlg>(prompts);
-    return mainWindow->OnInitDialog();
+bool Application::Start(Prompts& prompts) {
+    mainWindow = std::make_unique<MainWindow>(prompts);
+    return mainWindow->Initialize();
 }
 
-int CQuenmarApp::Run() {
+int Application::Run() {
     if (!mainWindow)
         return 0;
     mainWindow->exec();

@@ -1,9 +1,9 @@
-#include "account_history/CDlgMain.h"
+#include "account_history/AccountHistoryPage.h"
 
 #include "controls/ProgressWindow.h"
 #include "platform/Homepage.h"
 #include "platform/Prompts.h"
-#include "ui_DlgMain.h"
+#include "ui_AccountHistoryPage.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -36,9 +36,9 @@ void FitText(QWidget* control, bool growLeft = false) {
 
 } // namespace
 
-CDlgMain::CDlgMain(Prompts& prompts, QWidget* parent)
-    : QWidget(parent), prompts(prompts), ui(std::make_unique<Ui::DlgMain>()), homepageAddress(HomepageAddress()),
-      createdAt(QDateTime::currentDateTime()) {
+AccountHistoryPage::AccountHistoryPage(Prompts& prompts, QWidget* parent)
+    : QWidget(parent), prompts(prompts), ui(std::make_unique<Ui::AccountHistoryPage>()),
+      homepageAddress(HomepageAddress()), createdAt(QDateTime::currentDateTime()) {
     // The icons live in a static library; this keeps them linked in.
     Q_INIT_RESOURCE(talvoro);
     ui->setupUi(this);
@@ -46,12 +46,12 @@ CDlgMain::CDlgMain(Prompts& prompts, QWidget* parent)
     WireHandlers();
 }
 
-CDlgMain::~CDlgMain() {
+AccountHistoryPage::~AccountHistoryPage() {
     StopWork();
     delete progress;
 }
 
-void CDlgMain::SetUpControls() {
+void AccountHistoryPage::SetUpControls() {
     ui->browseIcon->setPixmap(QIcon(QStringLiteral(":/icons/157.svg")).pixmap(ui->browseIcon->size()));
 
     // Date fields show the short date only; the time of day they carry is the page's creation time.
@@ -92,7 +92,7 @@ void CDlgMain::SetUpControls() {
 }
 
 // The page's message map.
-void CDlgMain::WireHandlers() {
+void AccountHistoryPage::WireHandlers() {
     connect(ui->accountList, qOverload<int>(&QComboBox::activated), this, [this](int) { OnAccountChange(); });
     connect(ui->deleteHistoryButton, &QPushButton::clicked, this, [this] { OnDeleteHistory(); });
     connect(ui->browseButton, &QPushButton::clicked, this, [this] { OnBrowse(); });
@@ -101,7 +101,7 @@ void CDlgMain::WireHandlers() {
     connect(ui->homepageButton, &QPushButton::clicked, this, [this] { OnHomepage(); });
 }
 
-bool CDlgMain::OnInitDialog() {
+bool AccountHistoryPage::Initialize() {
     ui->allRecordsRadio->setChecked(true);
     ui->rangeStartEdit->setEnabled(false);
     ui->rangeEndEdit->setEnabled(false);
@@ -109,41 +109,41 @@ bool CDlgMain::OnInitDialog() {
     return true;
 }
 
-int CDlgMain::SelectedAccount() const {
+int AccountHistoryPage::SelectedAccount() const {
     return ui->accountList->currentIndex();
 }
 
-int CDlgMain::SelectedContact() const {
+int AccountHistoryPage::SelectedContact() const {
     return ui->contactList->currentIndex();
 }
 
-bool CDlgMain::IsBetweenChecked() const {
+bool AccountHistoryPage::IsBetweenChecked() const {
     return ui->betweenRadio->isChecked();
 }
 
-QDateTime CDlgMain::RangeStart() const {
+QDateTime AccountHistoryPage::RangeStart() const {
     return QDateTime(ui->rangeStartEdit->date(), createdAt.time());
 }
 
-QDateTime CDlgMain::RangeEnd() const {
+QDateTime AccountHistoryPage::RangeEnd() const {
     return QDateTime(ui->rangeEndEdit->date(), createdAt.time());
 }
 
-void CDlgMain::OnAllRecords() {
+void AccountHistoryPage::OnAllRecords() {
     ui->rangeStartEdit->setEnabled(false);
     ui->rangeEndEdit->setEnabled(false);
 }
 
-void CDlgMain::OnBetween() {
+void AccountHistoryPage::OnBetween() {
     ui->rangeStartEdit->setEnabled(true);
     ui->rangeEndEdit->setEnabled(true);
 }
 
-void CDlgMain::OnHomepage() {
+void AccountHistoryPage::OnHomepage() {
     OpenHomepage(homepageAddress);
 }
 
-void CDlgMain::OnPageMouseMove() {
+void AccountHistoryPage::OnPageMouseMove() {
     if (mouseSeen)
         return;
     mouseSeen = true;
@@ -151,13 +151,13 @@ void CDlgMain::OnPageMouseMove() {
     window()->update();
 }
 
-void CDlgMain::mouseMoveEvent(QMouseEvent* event) {
+void AccountHistoryPage::mouseMoveEvent(QMouseEvent* event) {
     OnPageMouseMove();
     QWidget::mouseMoveEvent(event);
 }
 
 // Enter and Esc inside the page neither close nor hide it.
-void CDlgMain::keyPressEvent(QKeyEvent* event) {
+void AccountHistoryPage::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:

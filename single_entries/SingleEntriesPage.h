@@ -4,7 +4,7 @@
 #include "platform/JobRunner.h"
 #include "platform/Prompts.h"
 #include "single_entries/MessageSet.h"
-#include "store/CppSQLite3DB.h"
+#include "store/Database.h"
 
 #include <QPoint>
 #include <QPointer>
@@ -17,32 +17,32 @@
 #include <unordered_map>
 #include <vector>
 
-class CDlgMain;
-class CListCtrlMessages;
+class AccountHistoryPage;
+class MessageListView;
 class QItemSelection;
 class QModelIndex;
 struct DeletionOutcome;
 struct LoadResult;
 struct LoadSnapshot;
-struct LvDispInfo;
+struct CellRequest;
 
 namespace Ui {
-class DlgSingle;
+class SingleEntriesPage;
 }
 
 // The Single Entries page: every message of one account in a virtual list, with sorting, instant search,
 // selection, preview, deletion and export. A thin widget over its message set: the handlers turn events into calls
 // on the set, and long work (deletion, export, large sorts and searches) runs as jobs off the interface thread.
 // Handlers are public so that tests and the benchmark drive them.
-class CDlgSingle : public QWidget {
+class SingleEntriesPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CDlgSingle(Prompts& prompts, QWidget* parent = nullptr);
-    ~CDlgSingle() override;
+    explicit SingleEntriesPage(Prompts& prompts, QWidget* parent = nullptr);
+    ~SingleEntriesPage() override;
 
-    bool OnInitDialog();
+    bool Initialize();
     // Hand-over from the main window each time the page is shown; reloads only when something changed.
-    void ShowAccount(CDlgMain* accountPage);
+    void ShowAccount(AccountHistoryPage* accountPage);
 
     // Loading (PageLoading.cpp).
     long OnLoadProgress(quintptr wParam, qintptr lParam);
@@ -52,7 +52,7 @@ public:
     void TakeLoadResult(LoadResult&& result);
 
     // List texts and sorting (MessageList.cpp).
-    void OnGetDispInfo(LvDispInfo& info);
+    void FillCell(CellRequest& info);
     long OnSortColumn(quintptr column, qintptr direction);
     const MessageData& RecordOfRow(int row) const;
 
@@ -98,8 +98,8 @@ public:
     // checker that cannot see inside the event queue).
     unsigned LoaderPostsSeen() const { return loaderPosts.load(std::memory_order_acquire); }
 
-    Ui::DlgSingle& Form() { return *ui; }
-    CListCtrlMessages* List() const;
+    Ui::SingleEntriesPage& Form() { return *ui; }
+    MessageListView* List() const;
 
     // Above this many records the search waits for a pause in typing.
     static constexpr int kInstantSearchLimit = 100000;
@@ -165,7 +165,7 @@ private:
     QString AskSavePath(const QString& filter, const QString& defaultExtension);
 
     Prompts& prompts;
-    std::unique_ptr<Ui::DlgSingle> ui;
+    std::unique_ptr<Ui::SingleEntriesPage> ui;
     std::unordered_map<int, std::function<long(quintptr, qintptr)>> appMessages;
     MessageSet messages;
     JobRunner jobs;
@@ -173,7 +173,7 @@ private:
     QPointer<ProgressWindow> progress;
 
     // The account shown and the choice it was loaded with.
-    CDlgMain* accountPage = nullptr;
+    AccountHistoryPage* accountPage = nullptr;
     QString databasePath;
     QString accountName;
     int accountIndex = -1;
@@ -184,7 +184,7 @@ private:
     bool loading = false;
     qint32 searchStartMs = 0;
     int searchTimerId = 0;
-    int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs;
+    int busyTimeoutMs = Database::kDefaultBusyTimeoutMs;
     int backgroundRows = kBackgroundSortRows;
     // Above zero while a message box or file dialog is open: the delayed search waits, so no row changes meaning
     // under a question about it.

@@ -1,11 +1,11 @@
-#include "app/CQuenmarDlg.h"
+#include "app/MainWindow.h"
 
-#include "account_history/CDlgMain.h"
+#include "account_history/AccountHistoryPage.h"
 #include "app/ChatClientCheck.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
-#include "single_entries/CDlgSingle.h"
-#include "ui_QuenmarDlg.h"
+#include "single_entries/SingleEntriesPage.h"
+#include "ui_MainWindow.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -18,8 +18,8 @@ constexpr int kSwitcherImageSize = 48;
 
 } // namespace
 
-CQuenmarDlg::CQuenmarDlg(Prompts& prompts, QWidget* parent)
-    : QDialog(parent), prompts(prompts), ui(std::make_unique<Ui::QuenmarDlg>()) {
+MainWindow::MainWindow(Prompts& prompts, QWidget* parent)
+    : QDialog(parent), prompts(prompts), ui(std::make_unique<Ui::MainWindow>()) {
     // The icons live in a static library; this keeps them linked in.
     Q_INIT_RESOURCE(talvoro);
     appIcon = QIcon(QStringLiteral(":/icons/128.svg"));
@@ -39,23 +39,23 @@ CQuenmarDlg::CQuenmarDlg(Prompts& prompts, QWidget* parent)
     WireHandlers();
 }
 
-CQuenmarDlg::~CQuenmarDlg() = default;
+MainWindow::~MainWindow() = default;
 
 // The window's message map.
-void CQuenmarDlg::WireHandlers() {
+void MainWindow::WireHandlers() {
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(pageSwitcher, &QListWidget::itemSelectionChanged, this, &CQuenmarDlg::OnSwitcherSelectionChange);
+    connect(pageSwitcher, &QListWidget::itemSelectionChanged, this, &MainWindow::OnSwitcherSelectionChange);
     // Clicks beside the items arrive as mouse events of the viewport.
     pageSwitcher->viewport()->installEventFilter(this);
 }
 
-void CQuenmarDlg::SetUpAccessibleNames() {
+void MainWindow::SetUpAccessibleNames() {
     pageSwitcher->setAccessibleName(QStringLiteral("Choices"));
     ui->closeButton->setAccessibleName(ui->closeButton->text());
     ui->pageAreaBox->setAccessibleName(QStringLiteral("Page"));
 }
 
-bool CQuenmarDlg::OnInitDialog() {
+bool MainWindow::Initialize() {
     setWindowIcon(appIcon);
     SetUpSwitcher();
 
@@ -74,12 +74,12 @@ bool CQuenmarDlg::OnInitDialog() {
 
     {
         WaitCursor wait;
-        accountHistoryPage = new CDlgMain(prompts, this);
+        accountHistoryPage = new AccountHistoryPage(prompts, this);
         accountHistoryPage->hide();
-        accountHistoryPage->OnInitDialog();
-        singleEntriesPage = new CDlgSingle(prompts, this);
+        accountHistoryPage->Initialize();
+        singleEntriesPage = new SingleEntriesPage(prompts, this);
         singleEntriesPage->hide();
-        singleEntriesPage->OnInitDialog();
+        singleEntriesPage->Initialize();
 
         // Both pages fill the area the hidden frame marks.
         const QRect pageArea = ui->pageArea->geometry();
@@ -93,7 +93,7 @@ bool CQuenmarDlg::OnInitDialog() {
     return true;
 }
 
-void CQuenmarDlg::SetUpSwitcher() {
+void MainWindow::SetUpSwitcher() {
     pageSwitcher->setViewMode(QListView::IconMode);
     pageSwitcher->setSelectionMode(QAbstractItemView::SingleSelection);
     pageSwitcher->setMovement(QListView::Static);
@@ -131,11 +131,11 @@ void CQuenmarDlg::SetUpSwitcher() {
     }
 }
 
-void CQuenmarDlg::OnCloseRequest() {
+void MainWindow::OnCloseRequest() {
     closeRequested = true;
     if (askingAboutClient) {
         // The window is not shown yet, so closing it would do nothing: the question is closed instead (as its
-        // title bar would, answering No) and OnInitDialog ends the window.
+        // title bar would, answering No) and Initialize ends the window.
         if (QWidget* box = QApplication::activeModalWidget(); box && box != this)
             box->close();
         return;
@@ -143,7 +143,7 @@ void CQuenmarDlg::OnCloseRequest() {
     close();
 }
 
-void CQuenmarDlg::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -165,7 +165,7 @@ void CQuenmarDlg::keyPressEvent(QKeyEvent* event) {
     }
 }
 
-void CQuenmarDlg::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (!firstShowDone) {
         firstShowDone = true;
@@ -173,12 +173,12 @@ void CQuenmarDlg::showEvent(QShowEvent* event) {
     }
 }
 
-bool CQuenmarDlg::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == pageSwitcher->viewport() &&
         (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)
-            QMetaObject::invokeMethod(this, &CQuenmarDlg::OnSwitcherClick, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &MainWindow::OnSwitcherClick, Qt::QueuedConnection);
     }
     return QDialog::eventFilter(watched, event);
 }

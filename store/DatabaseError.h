@@ -5,13 +5,13 @@
 
 // The single error type of the database classes: an SQLite result code (or 1000 for the
 // wrapper's own errors) and a message formatted once, as "NAME[code]: text".
-class CppSQLite3Exception {
+class DatabaseError {
 public:
     // `text` may be null; it is copied, never released.
-    CppSQLite3Exception(int code, const char16_t* text);
-    CppSQLite3Exception(const CppSQLite3Exception& other);
-    CppSQLite3Exception& operator=(const CppSQLite3Exception& other);
-    virtual ~CppSQLite3Exception();
+    DatabaseError(int code, const char16_t* text);
+    DatabaseError(const DatabaseError& other);
+    DatabaseError& operator=(const DatabaseError& other);
+    virtual ~DatabaseError();
 
     int Code() const { return code; }
     const char16_t* Message() const { return message.c_str(); }

@@ -1,4 +1,4 @@
-#include "controls/CMyEdit.h"
+#include "controls/SearchBox.h"
 
 #include "platform/AppMessage.h"
 
@@ -8,13 +8,13 @@ namespace {
 constexpr int kSearchKeyUpMessage = WM_APP + 5;
 }
 
-CMyEdit::CMyEdit(QWidget* parent) : QLineEdit(parent) {}
+SearchBox::SearchBox(QWidget* parent) : QLineEdit(parent) {}
 
-void CMyEdit::SetMessageTarget(QObject* page) {
+void SearchBox::SetMessageTarget(QObject* page) {
     target = page;
 }
 
-void CMyEdit::OnKeyUp(QKeyEvent* event) {
+void SearchBox::OnKeyUp(QKeyEvent* event) {
     // A held key repeats its presses but is released once, as on Windows; only the real release reports.
     if (!event->isAutoRepeat()) {
         const QString current = text();
@@ -30,6 +30,6 @@ void CMyEdit::OnKeyUp(QKeyEvent* event) {
     QLineEdit::keyReleaseEvent(event);
 }
 
-void CMyEdit::keyReleaseEvent(QKeyEvent* event) {
+void SearchBox::keyReleaseEvent(QKeyEvent* event) {
     OnKeyUp(event);
 }

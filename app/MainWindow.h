@@ -4,26 +4,26 @@
 #include <QIcon>
 #include <memory>
 
-class CDlgMain;
-class CDlgSingle;
+class AccountHistoryPage;
+class SingleEntriesPage;
 class Prompts;
 class QListWidget;
 
 namespace Ui {
-class QuenmarDlg;
+class MainWindow;
 }
 
 // The main window: a two-item page switcher above a page area holding the Account History and Single Entries
 // pages.
-class CQuenmarDlg : public QDialog {
+class MainWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit CQuenmarDlg(Prompts& prompts, QWidget* parent = nullptr);
-    ~CQuenmarDlg() override;
+    explicit MainWindow(Prompts& prompts, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Sets up the switcher, asks about a running chat client and creates the pages. False when the user chose to
     // quit: the window is closed and no page exists.
-    bool OnInitDialog();
+    bool Initialize();
 
     // Makes page 0 (Account History) or 1 (Single Entries) the visible one; showing page 0 is refused while the
     // Single Entries page is busy.
@@ -36,9 +36,9 @@ public:
     bool CloseRequested() const { return closeRequested; }
 
     QListWidget* pageSwitcher = nullptr;
-    // Created by OnInitDialog; owned by the window.
-    CDlgMain* accountHistoryPage = nullptr;
-    CDlgSingle* singleEntriesPage = nullptr;
+    // Created by Initialize; owned by the window.
+    AccountHistoryPage* accountHistoryPage = nullptr;
+    SingleEntriesPage* singleEntriesPage = nullptr;
     int currentPage = -1;
     bool firstShowDone = false;
     QIcon appIcon;
@@ -57,7 +57,7 @@ private:
     void MarkSwitcherItem(int index);
 
     Prompts& prompts;
-    std::unique_ptr<Ui::QuenmarDlg> ui;
+    std::unique_ptr<Ui::MainWindow> ui;
     bool askingAboutClient = false;
     bool closeRequested = false;
 };

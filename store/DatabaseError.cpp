@@ -1,4 +1,4 @@
-#include "store/CppSQLite3Exception.h"
+#include "store/DatabaseError.h"
 
 #include <string>
 
@@ -18,7 +18,7 @@ constexpr int kLowCodeCount = int(sizeof(kLowCodeNames) / sizeof(kLowCodeNames[0
 
 } // namespace
 
-CppSQLite3Exception::CppSQLite3Exception(int code, const char16_t* text) : code(code) {
+DatabaseError::DatabaseError(int code, const char16_t* text) : code(code) {
     const std::u16string number = QString::number(code).toStdU16String();
     const std::u16string_view body = text ? std::u16string_view(text) : std::u16string_view();
     // Room for the name, the number and the separators besides the text.
@@ -30,13 +30,13 @@ CppSQLite3Exception::CppSQLite3Exception(int code, const char16_t* text) : code(
     message += body;
 }
 
-CppSQLite3Exception::CppSQLite3Exception(const CppSQLite3Exception& other) = default;
+DatabaseError::DatabaseError(const DatabaseError& other) = default;
 
-CppSQLite3Exception& CppSQLite3Exception::operator=(const CppSQLite3Exception& other) = default;
+DatabaseError& DatabaseError::operator=(const DatabaseError& other) = default;
 
-CppSQLite3Exception::~CppSQLite3Exception() = default;
+DatabaseError::~DatabaseError() = default;
 
-const char16_t* CppSQLite3Exception::CodeName(int code) {
+const char16_t* DatabaseError::CodeName(int code) {
     if (code >= 0 && code < kLowCodeCount)
         return kLowCodeNames[code];
     switch (code) {

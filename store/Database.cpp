@@ -1,4 +1,4 @@
-#include "store/CppSQLite3DB.h"
+#include "store/Database.h"
 
 #include "platform/LongPath.h"
 #include "store/SqliteErrors.h"
@@ -7,9 +7,9 @@
 
 using namespace SqliteErrors;
 
-CppSQLite3DB::CppSQLite3DB() = default;
+Database::Database() = default;
 
-CppSQLite3DB::~CppSQLite3DB() {
+Database::~Database() {
     if (!handle)
         return;
     if (sqlite3_close(handle) != SQLITE_OK) {
@@ -19,7 +19,7 @@ CppSQLite3DB::~CppSQLite3DB() {
     handle = nullptr;
 }
 
-void CppSQLite3DB::Open(const QString& path) {
+void Database::Open(const QString& path) {
     // A second Open must not leak the first connection.
     Close();
 #ifdef _WIN32
@@ -41,7 +41,7 @@ void CppSQLite3DB::Open(const QString& path) {
     InstallWaitHandlers();
 }
 
-void CppSQLite3DB::Close() {
+void Database::Close() {
     if (!handle)
         return;
     const int rc = sqlite3_close(handle);
@@ -50,35 +50,35 @@ void CppSQLite3DB::Close() {
     handle = nullptr;
 }
 
-void CppSQLite3DB::ApplyBusyTimeout(int ms) {
+void Database::ApplyBusyTimeout(int ms) {
     busyTimeoutMs = ms;
     InstallWaitHandlers();
 }
 
-void CppSQLite3DB::StopWhen(const std::atomic<bool>* stop) {
+void Database::StopWhen(const std::atomic<bool>* stop) {
     stopFlag = stop;
     InstallWaitHandlers();
 }
 
-void CppSQLite3DB::ReportWaitingTo(std::atomic<bool>* waiting) {
+void Database::ReportWaitingTo(std::atomic<bool>* waiting) {
     waitingFlag = waiting;
     InstallWaitHandlers();
 }
 
-void CppSQLite3DB::InstallWaitHandlers() {
+void Database::InstallWaitHandlers() {
     if (!handle)
         return;
-    sqlite3_busy_handler(handle, &CppSQLite3DB::OnBusy, this);
+    sqlite3_busy_handler(handle, &Database::OnBusy, this);
     if (stopFlag == nullptr && waitingFlag == nullptr) {
         sqlite3_progress_handler(handle, 0, nullptr, nullptr);
         return;
     }
     // Checked every few thousand virtual machine steps: cheap, and a long sort or scan ends within milliseconds.
-    sqlite3_progress_handler(handle, 4096, &CppSQLite3DB::OnProgress, this);
+    sqlite3_progress_handler(handle, 4096, &Database::OnProgress, this);
 }
 
-int CppSQLite3DB::OnBusy(void* self, int attempt) {
-    auto* db = static_cast<CppSQLite3DB*>(self);
+int Database::OnBusy(void* self, int attempt) {
+    auto* db = static_cast<Database*>(self);
     const auto budget = std::chrono::milliseconds(db->busyTimeoutMs);
     if ((db->stopFlag && db->stopFlag->load(std::memory_order_relaxed)) || db->busySpent >= budget) {
         EndWaiting(db->waitingFlag);
@@ -94,14 +94,14 @@ int CppSQLite3DB::OnBusy(void* self, int attempt) {
     return 1;
 }
 
-int CppSQLite3DB::OnProgress(void* self) {
-    auto* db = static_cast<CppSQLite3DB*>(self);
+int Database::OnProgress(void* self) {
+    auto* db = static_cast<Database*>(self);
     // The statement runs: whatever it waited for has been granted.
     EndWaiting(db->waitingFlag);
     return db->stopFlag && db->stopFlag->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
-int CppSQLite3DB::ExecuteCommand(const QString& sql) {
+int Database::ExecuteCommand(const QString& sql) {
     RequireOpen();
     for (;;) {
         sqlite3_stmt* stmt = PrepareHandle(sql);
@@ -111,7 +111,7 @@ int CppSQLite3DB::ExecuteCommand(const QString& sql) {
             // The message is taken before finalize may replace it; the code is the step's own.
             const QString text = QString::fromUtf16(ConnectionMessage(handle));
             sqlite3_finalize(stmt);
-            throw CppSQLite3Exception(SQLITE_ERROR, Utf16(text));
+            throw DatabaseError(SQLITE_ERROR, Utf16(text));
         }
         const int rc = sqlite3_finalize(stmt);
         if (rc != SQLITE_SCHEMA)
@@ -119,11 +119,11 @@ int CppSQLite3DB::ExecuteCommand(const QString& sql) {
     }
 }
 
-CppSQLite3Query CppSQLite3DB::OpenQuery(const QString& sql) {
+Query Database::OpenQuery(const QString& sql) {
     return OpenQuery(sql, {});
 }
 
-CppSQLite3Query CppSQLite3DB::OpenQuery(const QString& sql, const std::vector<SqlValue>& values) {
+Query Database::OpenQuery(const QString& sql, const std::vector<SqlValue>& values) {
     RequireOpen();
     for (;;) {
         sqlite3_stmt* stmt = PrepareHandle(sql);
@@ -131,9 +131,9 @@ CppSQLite3Query CppSQLite3DB::OpenQuery(const QString& sql, const std::vector<Sq
         const int rc = sqlite3_step(stmt);
         EndWaiting(waitingFlag);
         if (rc == SQLITE_DONE)
-            return CppSQLite3Query(handle, stmt, true, waitingFlag);
+            return Query(handle, stmt, true, waitingFlag);
         if (rc == SQLITE_ROW)
-            return CppSQLite3Query(handle, stmt, false, waitingFlag);
+            return Query(handle, stmt, false, waitingFlag);
         // Legacy preparation: finalize tells the real cause; a changed schema means prepare again.
         const int result = sqlite3_finalize(stmt);
         if (result != SQLITE_SCHEMA)
@@ -141,24 +141,24 @@ CppSQLite3Query CppSQLite3DB::OpenQuery(const QString& sql, const std::vector<Sq
     }
 }
 
-CppSQLite3Statement CppSQLite3DB::PrepareStatement(const QString& sql) {
-    return CppSQLite3Statement(handle, PrepareHandle(sql), waitingFlag);
+Statement Database::PrepareStatement(const QString& sql) {
+    return Statement(handle, PrepareHandle(sql), waitingFlag);
 }
 
-QString CppSQLite3DB::LastErrorMessage() const {
+QString Database::LastErrorMessage() const {
     return handle ? QString::fromUtf16(ConnectionMessage(handle)) : QString();
 }
 
-qint64 CppSQLite3DB::LastChanges() const {
+qint64 Database::LastChanges() const {
     return handle ? qint64(sqlite3_changes64(handle)) : 0;
 }
 
-void CppSQLite3DB::RequireOpen() const {
+void Database::RequireOpen() const {
     if (!handle)
         ThrowWrapper(u"Database not open");
 }
 
-sqlite3_stmt* CppSQLite3DB::PrepareHandle(const QString& sql) {
+sqlite3_stmt* Database::PrepareHandle(const QString& sql) {
     RequireOpen();
     sqlite3_stmt* stmt = nullptr;
     const int rc = sqlite3_prepare16(handle, Utf16(sql), -1, &stmt, nullptr);
@@ -167,7 +167,7 @@ sqlite3_stmt* CppSQLite3DB::PrepareHandle(const QString& sql) {
     return stmt;
 }
 
-void CppSQLite3DB::BindValues(sqlite3_stmt* stmt, const std::vector<SqlValue>& values) {
+void Database::BindValues(sqlite3_stmt* stmt, const std::vector<SqlValue>& values) {
     for (int i = 0; i < int(values.size()); ++i) {
         const SqlValue& value = values[size_t(i)];
         int rc;
@@ -181,8 +181,8 @@ void CppSQLite3DB::BindValues(sqlite3_stmt* stmt, const std::vector<SqlValue>& v
         }
         if (rc != SQLITE_OK) {
             sqlite3_finalize(stmt);
-            throw CppSQLite3Exception(rc, value.kind == SqlValue::Kind::Text ? u"Error binding text param"
-                                                                             : u"Error binding int param");
+            throw DatabaseError(rc, value.kind == SqlValue::Kind::Text ? u"Error binding text param"
+                                                                       : u"Error binding int param");
         }
     }
 }

@@ -6,10 +6,10 @@
 class QKeyEvent;
 
 // The search box: after a key release that leaves a changed, non-empty text it posts WM_APP+5 to the page.
-class CMyEdit : public QLineEdit {
+class SearchBox : public QLineEdit {
     Q_OBJECT
 public:
-    explicit CMyEdit(QWidget* parent = nullptr);
+    explicit SearchBox(QWidget* parent = nullptr);
 
     // The text of the last post; emptied when a key release finds the box empty.
     QString lastPostedText;

@@ -4,23 +4,23 @@
 
 #include <memory>
 
-class CQuenmarDlg;
+class MainWindow;
 class Prompts;
 
 // The application object: listens for close requests from other programs and runs the main window.
-class CQuenmarApp {
+class Application {
 public:
-    CQuenmarApp();
-    ~CQuenmarApp();
+    Application();
+    ~Application();
 
     // Builds and initialises the main window; false when the user chose to quit before any page was created.
-    bool InitInstance(Prompts& prompts);
+    bool Start(Prompts& prompts);
     // Runs the main window modally; the program ends when it closes.
     int Run();
 
-    CQuenmarDlg* MainWindow() const { return mainWindow.get(); }
+    MainWindow* Window() const { return mainWindow.get(); }
 
 private:
     CloseRequestListener closeListener;
-    std::unique_ptr<CQuenmarDlg> mainWindow;
+    std::unique_ptr<MainWindow> mainWindow;
 };

@@ -1,4 +1,4 @@
-#include "controls/CListCtrlMessages.h"
+#include "controls/MessageListView.h"
 
 #include "platform/AppMessage.h"
 
@@ -23,19 +23,19 @@ bool IsNavigationKey(int key) {
 }
 } // namespace
 
-CListCtrlMessages::CListCtrlMessages(QWidget* parent) : CListCtrl_Sortable(parent) {}
+MessageListView::MessageListView(QWidget* parent) : SortableList(parent) {}
 
-void CListCtrlMessages::SetMessageTarget(QObject* page) {
+void MessageListView::SetMessageTarget(QObject* page) {
     target = page;
 }
 
-QObject* CListCtrlMessages::MessageTarget() const {
+QObject* MessageListView::MessageTarget() const {
     if (target)
         return target.data();
     return parentWidget();
 }
 
-bool CListCtrlMessages::SortRequested(int column, bool descending) {
+bool MessageListView::SortRequested(int column, bool descending) {
     sortColumn = column;
     sortDescending = descending;
     if (QObject* page = MessageTarget())
@@ -43,7 +43,7 @@ bool CListCtrlMessages::SortRequested(int column, bool descending) {
     return true;
 }
 
-void CListCtrlMessages::OnKeyDown(QKeyEvent* event) {
+void MessageListView::OnKeyDown(QKeyEvent* event) {
     // Posted, so the page reads the selection after the list has moved it.
     if (IsNavigationKey(event->key())) {
         if (QObject* page = MessageTarget())
@@ -54,9 +54,9 @@ void CListCtrlMessages::OnKeyDown(QKeyEvent* event) {
         event->accept();
         return;
     }
-    CListCtrl_Sortable::keyPressEvent(event);
+    SortableList::keyPressEvent(event);
 }
 
-void CListCtrlMessages::keyPressEvent(QKeyEvent* event) {
+void MessageListView::keyPressEvent(QKeyEvent* event) {
     OnKeyDown(event);
 }

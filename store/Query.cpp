@@ -1,4 +1,4 @@
-#include "store/CppSQLite3Query.h"
+#include "store/Query.h"
 
 #include "store/SqliteErrors.h"
 
@@ -7,36 +7,36 @@
 
 using namespace SqliteErrors;
 
-CppSQLite3Query::CppSQLite3Query() = default;
+Query::Query() = default;
 
-CppSQLite3Query::CppSQLite3Query(sqlite3* db, sqlite3_stmt* stmt, bool atEnd, std::atomic<bool>* waiting)
+Query::Query(sqlite3* db, sqlite3_stmt* stmt, bool atEnd, std::atomic<bool>* waiting)
     : db(db), stmt(stmt), atEnd(atEnd), columnCount(sqlite3_column_count(stmt)), ownsStatement(true), waiting(waiting) {
 }
 
-CppSQLite3Query::CppSQLite3Query(CppSQLite3Query&& other) noexcept {
+Query::Query(Query&& other) noexcept {
     TakeFrom(other);
 }
 
-CppSQLite3Query& CppSQLite3Query::operator=(CppSQLite3Query&& other) {
+Query& Query::operator=(Query&& other) {
     if (this == &other)
         return *this;
     try {
         Finalize();
-    } catch (const CppSQLite3Exception&) {
+    } catch (const DatabaseError&) {
         // The old statement is gone either way; its error belongs to a query nobody reads any more.
     }
     TakeFrom(other);
     return *this;
 }
 
-CppSQLite3Query::~CppSQLite3Query() {
+Query::~Query() {
     try {
         Finalize();
-    } catch (const CppSQLite3Exception&) {
+    } catch (const DatabaseError&) {
     }
 }
 
-void CppSQLite3Query::TakeFrom(CppSQLite3Query& other) noexcept {
+void Query::TakeFrom(Query& other) noexcept {
     db = other.db;
     stmt = other.stmt;
     atEnd = other.atEnd;
@@ -49,12 +49,12 @@ void CppSQLite3Query::TakeFrom(CppSQLite3Query& other) noexcept {
     other.ownsStatement = false;
 }
 
-bool CppSQLite3Query::AtEnd() {
+bool Query::AtEnd() {
     RequireHandle();
     return atEnd;
 }
 
-void CppSQLite3Query::Advance() {
+void Query::Advance() {
     RequireHandle();
     // Stepping a finished statement would start it over from the first row.
     if (atEnd)
@@ -73,13 +73,13 @@ void CppSQLite3Query::Advance() {
     ThrowResult(result, db);
 }
 
-const char16_t* CppSQLite3Query::ColumnText(int index) {
+const char16_t* Query::ColumnText(int index) {
     RequireHandle();
     RequireIndex(index);
     return static_cast<const char16_t*>(sqlite3_column_text16(stmt, index));
 }
 
-QString CppSQLite3Query::ColumnString(int index) {
+QString Query::ColumnString(int index) {
     const char16_t* text = ColumnText(index);
     if (!text)
         return QString();
@@ -88,27 +88,27 @@ QString CppSQLite3Query::ColumnString(int index) {
     return QString(reinterpret_cast<const QChar*>(text), bytes / 2);
 }
 
-const char16_t* CppSQLite3Query::ColumnTextByName(const QString& name) {
+const char16_t* Query::ColumnTextByName(const QString& name) {
     return ColumnText(ColumnIndex(name));
 }
 
-int CppSQLite3Query::ColumnInt(int index, int nullValue) {
+int Query::ColumnInt(int index, int nullValue) {
     if (ColumnType(index) == SQLITE_NULL)
         return nullValue;
     return sqlite3_column_int(stmt, index);
 }
 
-qint64 CppSQLite3Query::ColumnInt64(int index, qint64 nullValue) {
+qint64 Query::ColumnInt64(int index, qint64 nullValue) {
     if (ColumnType(index) == SQLITE_NULL)
         return nullValue;
     return sqlite3_column_int64(stmt, index);
 }
 
-bool CppSQLite3Query::ColumnIsInteger(int index) {
+bool Query::ColumnIsInteger(int index) {
     return ColumnType(index) == SQLITE_INTEGER;
 }
 
-void CppSQLite3Query::Finalize() {
+void Query::Finalize() {
     if (!stmt || !ownsStatement)
         return;
     const int result = sqlite3_finalize(stmt);
@@ -117,17 +117,17 @@ void CppSQLite3Query::Finalize() {
         ThrowResult(result, db);
 }
 
-void CppSQLite3Query::RequireHandle() const {
+void Query::RequireHandle() const {
     if (!stmt)
         ThrowWrapper(u"Null Virtual Machine pointer");
 }
 
-void CppSQLite3Query::RequireIndex(int index) const {
+void Query::RequireIndex(int index) const {
     if (index < 0 || index > columnCount - 1)
         ThrowWrapper(u"Invalid field index requested");
 }
 
-int CppSQLite3Query::ColumnIndex(const QString& name) const {
+int Query::ColumnIndex(const QString& name) const {
     RequireHandle();
     if (!name.isNull()) {
         for (int i = 0; i < columnCount; ++i) {
@@ -140,7 +140,7 @@ int CppSQLite3Query::ColumnIndex(const QString& name) const {
     ThrowWrapper(u"Invalid field name requested");
 }
 
-int CppSQLite3Query::ColumnType(int index) const {
+int Query::ColumnType(int index) const {
     RequireHandle();
     RequireIndex(index);
     return sqlite3_column_type(stmt, index);

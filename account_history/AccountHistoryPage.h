@@ -3,7 +3,7 @@
 #include "account_history/Records.h"
 #include "controls/ProgressWindow.h"
 #include "platform/JobRunner.h"
-#include "store/CppSQLite3DB.h"
+#include "store/Database.h"
 #include "store/Dates.h"
 
 #include <QDateTime>
@@ -22,22 +22,22 @@ class QKeyEvent;
 class QMouseEvent;
 
 namespace Ui {
-class DlgMain;
+class AccountHistoryPage;
 }
 
 // The Account History page: discovered accounts and their contacts, deletion of a contact's history, and the
 // choice of another database file.
-class CDlgMain : public QWidget {
+class AccountHistoryPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CDlgMain(Prompts& prompts, QWidget* parent = nullptr);
-    ~CDlgMain() override;
+    explicit AccountHistoryPage(Prompts& prompts, QWidget* parent = nullptr);
+    ~AccountHistoryPage() override;
 
     // Runs discovery; true (the page is usable either way).
-    bool OnInitDialog();
+    bool Initialize();
 
-    std::vector<Accounts> accountRecords;
-    std::vector<Contacts> contactRecords;
+    std::vector<AccountRecord> accountRecords;
+    std::vector<ContactRecord> contactRecords;
     int historyChanged = 0;
     bool mouseSeen = false;
 
@@ -54,7 +54,7 @@ public:
     // Handlers.
     void DiscoverProfiles();
     // authorsOfDb, when given, holds every author of db; names outside it are not looked for.
-    void LookUpDisplayNames(CppSQLite3DB& db, const QSet<QString>* authorsOfDb = nullptr);
+    void LookUpDisplayNames(Database& db, const QSet<QString>* authorsOfDb = nullptr);
     void OnAccountChange();
     void OnDeleteHistory();
     // Reads the chosen file first (ReadDatabaseChoice); the page changes only when the whole file was read, and
@@ -78,7 +78,7 @@ public:
     void SetBusyTimeout(int ms) { busyTimeoutMs = ms; }
 
     // The page's form, for tests and the main window (controls named by role).
-    Ui::DlgMain& Form() { return *ui; }
+    Ui::AccountHistoryPage& Form() { return *ui; }
 
     // What the date fields hold besides the chosen date: the local time at which the page was created.
     QTime FieldTimeOfDay() const { return createdAt.time(); }
@@ -108,12 +108,12 @@ private:
                             bool between, const QString& what, qint64 counted);
 
     Prompts& prompts;
-    std::unique_ptr<Ui::DlgMain> ui;
+    std::unique_ptr<Ui::AccountHistoryPage> ui;
     QString homepageAddress;
     QDateTime createdAt;
     JobRunner jobs;
     // Owned by the window the page sits in; deleted with the page, before the runner it shows.
     QPointer<ProgressWindow> progress;
-    int busyTimeoutMs = CppSQLite3DB::kDefaultBusyTimeoutMs;
+    int busyTimeoutMs = Database::kDefaultBusyTimeoutMs;
     bool stopping = false;
 };

@@ -1,4 +1,4 @@
-#include "export/TextFileWrite.h"
+#include "export/TextFileWriter.h"
 #include "tests/export/FileBytes.h"
 #include "tests/support/TempDir.h"
 
@@ -8,13 +8,13 @@
 namespace {
 
 using Enc = CTextFileBase::TextEncoding;
-constexpr unsigned kCreateWrite = CTextFileWrite::modeCreate | CTextFileWrite::modeWrite;
+constexpr unsigned kCreateWrite = TextFileWriter::modeCreate | TextFileWriter::modeWrite;
 
 std::string Written(Enc encoding, const QString& text) {
     TempDir dir;
     const QString path = dir.file("out.txt");
     {
-        CTextFileWrite out(path, kCreateWrite, encoding);
+        TextFileWriter out(path, kCreateWrite, encoding);
         EXPECT_TRUE(out.IsOpen());
         out.Write(text);
         out.WriteNewLine();
@@ -26,7 +26,7 @@ qint64 SizeOnDisk(const QString& path) {
     return QFileInfo(path).size();
 }
 
-TEST(TextFileWrite, EachEncodingStartsWithItsMarkAndEndsLinesWithCrLf) {
+TEST(TextFileWriter, EachEncodingStartsWithItsMarkAndEndsLinesWithCrLf) {
     struct Case {
         Enc encoding;
         std::string expected;
@@ -43,7 +43,7 @@ TEST(TextFileWrite, EachEncodingStartsWithItsMarkAndEndsLinesWithCrLf) {
         EXPECT_EQ(Hex(Written(c.encoding, "A")), Hex(c.expected)) << "encoding " << c.encoding;
 }
 
-TEST(TextFileWrite, Utf8OfEachCharacterRange) {
+TEST(TextFileWriter, Utf8OfEachCharacterRange) {
     const std::string bom = "\xEF\xBB\xBF";
     struct Case {
         QString text;
@@ -70,26 +70,26 @@ TEST(TextFileWrite, Utf8OfEachCharacterRange) {
             << "first unit " << std::hex << c.text.front().unicode();
 }
 
-TEST(TextFileWrite, Utf16KeepsSurrogatePairsAsTwoUnits) {
+TEST(TextFileWriter, Utf16KeepsSurrogatePairsAsTwoUnits) {
     EXPECT_EQ(Hex(Written(CTextFileBase::EncodingUtf16Le, QString::fromUcs4(U"\U0001F600"))),
               Hex(std::string("\xFF\xFE\x3D\xD8\x00\xDE\r\0\n\0", 10)));
 }
 
-TEST(TextFileWrite, EmptyWritesAddNothingAndCallsChain) {
+TEST(TextFileWriter, EmptyWritesAddNothingAndCallsChain) {
     TempDir dir;
     const QString path = dir.file("out.txt");
     {
-        CTextFileWrite out(path, kCreateWrite, CTextFileBase::EncodingUtf8);
+        TextFileWriter out(path, kCreateWrite, CTextFileBase::EncodingUtf8);
         out.Write(QString()).Write(u"").Write(static_cast<const char16_t*>(nullptr)).Write(u"ab").Write(QString("c"));
     }
     EXPECT_EQ(FileBytes(path), "\xEF\xBB\xBF"
                                "abc");
 }
 
-TEST(TextFileWrite, FullBlockStaysBufferedUntilTheNextByte) {
+TEST(TextFileWriter, FullBlockStaysBufferedUntilTheNextByte) {
     TempDir dir;
     const QString path = dir.file("out.txt");
-    CTextFileWrite out(path, kCreateWrite, CTextFileBase::EncodingUtf8);
+    TextFileWriter out(path, kCreateWrite, CTextFileBase::EncodingUtf8);
     out.Write(QString(1020, u'x')); // with the 3-byte mark: 1023 bytes
     out.Write(u"y");
     EXPECT_EQ(SizeOnDisk(path), 0);
@@ -103,18 +103,18 @@ TEST(TextFileWrite, FullBlockStaysBufferedUntilTheNextByte) {
     out.Close(); // a second Close does nothing
 }
 
-TEST(TextFileWrite, KeepContentsFlagAppendsWithoutASecondMark) {
+TEST(TextFileWriter, KeepContentsFlagAppendsWithoutASecondMark) {
     TempDir dir;
     struct Case {
         const char* before; // nullptr: no file yet
         unsigned flags;
         std::string after;
     } cases[] = {
-        {"abc", kCreateWrite | CTextFileWrite::modeNoTruncate, "abcdef"},
-        {"", kCreateWrite | CTextFileWrite::modeNoTruncate,
+        {"abc", kCreateWrite | TextFileWriter::modeNoTruncate, "abcdef"},
+        {"", kCreateWrite | TextFileWriter::modeNoTruncate,
          "\xEF\xBB\xBF"
          "def"},
-        {nullptr, kCreateWrite | CTextFileWrite::modeNoTruncate,
+        {nullptr, kCreateWrite | TextFileWriter::modeNoTruncate,
          "\xEF\xBB\xBF"
          "def"},
         {"abc", kCreateWrite,
@@ -129,15 +129,15 @@ TEST(TextFileWrite, KeepContentsFlagAppendsWithoutASecondMark) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.before);
         }
-        CTextFileWrite(path, c.flags, CTextFileBase::EncodingUtf8).Write(u"def");
+        TextFileWriter(path, c.flags, CTextFileBase::EncodingUtf8).Write(u"def");
         EXPECT_EQ(FileBytes(path), c.after) << "case " << n - 1;
     }
 }
 
-TEST(TextFileWrite, UnopenableFileLeavesTheWriterClosed) {
+TEST(TextFileWriter, UnopenableFileLeavesTheWriterClosed) {
     TempDir dir;
     const QString path = dir.file("missing/out.txt");
-    CTextFileWrite out(path, kCreateWrite, CTextFileBase::EncodingUtf8);
+    TextFileWriter out(path, kCreateWrite, CTextFileBase::EncodingUtf8);
     EXPECT_FALSE(out.IsOpen());
     EXPECT_FALSE(out.OpenError().isEmpty());
     out.Write(u"text").WriteNewLine();
@@ -146,14 +146,14 @@ TEST(TextFileWrite, UnopenableFileLeavesTheWriterClosed) {
 }
 
 // /dev/full accepts the open and refuses every write with "no space left".
-TEST(TextFileWrite, FailedFlushIsRaisedToTheCallerButNeverFromTheDestructor) {
+TEST(TextFileWriter, FailedFlushIsRaisedToTheCallerButNeverFromTheDestructor) {
 #ifdef _WIN32
     GTEST_SKIP() << "/dev/full is a Linux device, and the Windows stand-in (a locked file) is not enforced by Wine";
 #endif
     if (!QFileInfo::exists("/dev/full"))
         GTEST_SKIP() << "no /dev/full here";
     {
-        CTextFileWrite out("/dev/full", kCreateWrite, CTextFileBase::EncodingUtf8);
+        TextFileWriter out("/dev/full", kCreateWrite, CTextFileBase::EncodingUtf8);
         ASSERT_TRUE(out.IsOpen());
         out.Write(QString(1021, u'x'));
         EXPECT_THROW(out.Write(u"y"), TextFileError); // the full block goes out first
@@ -167,15 +167,15 @@ TEST(TextFileWrite, FailedFlushIsRaisedToTheCallerButNeverFromTheDestructor) {
         EXPECT_FALSE(out.IsOpen());
     }
     EXPECT_NO_THROW({
-        CTextFileWrite out("/dev/full", kCreateWrite, CTextFileBase::EncodingUtf8);
+        TextFileWriter out("/dev/full", kCreateWrite, CTextFileBase::EncodingUtf8);
         out.Write(u"pending bytes");
     });
 }
 
-TEST(TextFileWrite, AnsiFlagsCharactersTheCodecCannotRepresent) {
+TEST(TextFileWriter, AnsiFlagsCharactersTheCodecCannotRepresent) {
     TempDir dir;
     const QString path = dir.file("out.txt");
-    CTextFileWrite out(path, kCreateWrite, CTextFileBase::EncodingAnsi);
+    TextFileWriter out(path, kCreateWrite, CTextFileBase::EncodingAnsi);
     out.Write(u"plain");
     EXPECT_FALSE(out.UsedDefaultChar());
     out.SetDefaultChar('#');

@@ -7,14 +7,14 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 // A prepared statement run for its effect, once per item: BindInt, ExecuteUpdate, Reset.
-// Built by CppSQLite3DB::PrepareStatement; the connection must outlive it.
-class CppSQLite3Statement {
+// Built by Database::PrepareStatement; the connection must outlive it.
+class Statement {
 public:
-    CppSQLite3Statement(CppSQLite3Statement&& other) noexcept;
-    CppSQLite3Statement(const CppSQLite3Statement&) = delete;
-    CppSQLite3Statement& operator=(const CppSQLite3Statement&) = delete;
-    CppSQLite3Statement& operator=(CppSQLite3Statement&&) = delete;
-    virtual ~CppSQLite3Statement();
+    Statement(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement& operator=(Statement&&) = delete;
+    virtual ~Statement();
 
     void BindInt(int index, int value);
     void BindInt64(int index, qint64 value);
@@ -24,8 +24,8 @@ public:
     void Finalize();
 
 private:
-    friend class CppSQLite3DB;
-    CppSQLite3Statement(sqlite3* db, sqlite3_stmt* stmt, std::atomic<bool>* waiting);
+    friend class Database;
+    Statement(sqlite3* db, sqlite3_stmt* stmt, std::atomic<bool>* waiting);
 
     void RequireOpen() const;
     void RequireHandle() const;

@@ -1,14 +1,14 @@
-#include "single_entries/CDlgSingle.h"
+#include "single_entries/SingleEntriesPage.h"
 
-#include "controls/CListCtrlMessages.h"
-#include "controls/CMyEdit.h"
+#include "controls/MessageListView.h"
 #include "controls/ProgressWindow.h"
+#include "controls/SearchBox.h"
 #include "platform/AppMessage.h"
 #include "platform/Prompts.h"
 #include "single_entries/Loader.h"
 #include "store/Dates.h"
 
-#include "ui_DlgSingle.h"
+#include "ui_SingleEntriesPage.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
@@ -19,15 +19,15 @@
 #include <QTimerEvent>
 #include <algorithm>
 
-CDlgSingle::CDlgSingle(Prompts& prompts, QWidget* parent)
-    : QWidget(parent), prompts(prompts), ui(std::make_unique<Ui::DlgSingle>()) {
+SingleEntriesPage::SingleEntriesPage(Prompts& prompts, QWidget* parent)
+    : QWidget(parent), prompts(prompts), ui(std::make_unique<Ui::SingleEntriesPage>()) {
     ui->setupUi(this);
     setFixedSize(size());
     FitCaptions();
     WireMessageMap();
 }
 
-void CDlgSingle::FitCaptions() {
+void SingleEntriesPage::FitCaptions() {
     // The form's positions assume a narrow dialog font; with a wider one the two captions on the left would be
     // cut. They may start further left, and the count moves right of its longest caption.
     const auto fit = [](QLabel* label, const QString& longest, int rightLimit) {
@@ -47,7 +47,7 @@ void CDlgSingle::FitCaptions() {
         ui->countText->move(captionRight + 4, ui->countText->y());
 }
 
-CDlgSingle::~CDlgSingle() {
+SingleEntriesPage::~SingleEntriesPage() {
     // A running loader or job reports to this page: stop them and wait, so nothing reaches a page that is gone.
     StopWork();
     delete progress;
@@ -56,37 +56,39 @@ CDlgSingle::~CDlgSingle() {
         disposer.join();
 }
 
-CListCtrlMessages* CDlgSingle::List() const {
+MessageListView* SingleEntriesPage::List() const {
     return ui->messageList;
 }
 
-void CDlgSingle::WireMessageMap() {
-    CListCtrlMessages* list = ui->messageList;
-    list->SetDispInfoHandler([this](LvDispInfo& info) { OnGetDispInfo(info); });           // LVN_GETDISPINFO 1027
-    connect(list, &CListCtrlMessages::listClicked, this, &CDlgSingle::OnListClick);        // NM_CLICK 1027
-    connect(list, &CListCtrlMessages::listActivated, this, &CDlgSingle::OnListActivate);   // LVN_ITEMACTIVATE 1027
-    connect(ui->searchBox, &QLineEdit::textChanged, this, &CDlgSingle::OnSearchChange);    // EN_CHANGE 1039
-    connect(ui->selectAllButton, &QPushButton::clicked, this, &CDlgSingle::OnSelectAll);   // BN_CLICKED 1042
-    connect(ui->deleteButton, &QPushButton::clicked, this, &CDlgSingle::OnDeleteSelected); // BN_CLICKED 1043
-    connect(ui->exportSelectedButton, &QPushButton::clicked, this, &CDlgSingle::OnExportSelected); // 1044
-    connect(ui->exportAllButton, &QPushButton::clicked, this, &CDlgSingle::OnExportAll);           // 1045
+void SingleEntriesPage::WireMessageMap() {
+    MessageListView* list = ui->messageList;
+    list->SetCellSource([this](CellRequest& info) { FillCell(info); });                         // LVN_GETDISPINFO 1027
+    connect(list, &MessageListView::listClicked, this, &SingleEntriesPage::OnListClick);        // NM_CLICK 1027
+    connect(list, &MessageListView::listActivated, this, &SingleEntriesPage::OnListActivate);   // LVN_ITEMACTIVATE 1027
+    connect(ui->searchBox, &QLineEdit::textChanged, this, &SingleEntriesPage::OnSearchChange);  // EN_CHANGE 1039
+    connect(ui->selectAllButton, &QPushButton::clicked, this, &SingleEntriesPage::OnSelectAll); // BN_CLICKED 1042
+    connect(ui->deleteButton, &QPushButton::clicked, this, &SingleEntriesPage::OnDeleteSelected); // BN_CLICKED 1043
+    connect(ui->exportSelectedButton, &QPushButton::clicked, this, &SingleEntriesPage::OnExportSelected); // 1044
+    connect(ui->exportAllButton, &QPushButton::clicked, this, &SingleEntriesPage::OnExportAll);           // 1045
     // IDOK, IDCANCEL: keyPressEvent swallows Enter and Esc.
     // The user's selection is kept by message in the set.
-    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, &CDlgSingle::OnListSelectionChanged);
-    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, &CDlgSingle::OnListCurrentChanged);
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SingleEntriesPage::OnListSelectionChanged);
+    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &SingleEntriesPage::OnListCurrentChanged);
     list->SetMessageTarget(this);
     ui->searchBox->SetMessageTarget(this);
-    auto handler = [this](long (CDlgSingle::*method)(quintptr, qintptr)) {
+    auto handler = [this](long (SingleEntriesPage::*method)(quintptr, qintptr)) {
         return [this, method](quintptr wParam, qintptr lParam) { return (this->*method)(wParam, lParam); };
     };
-    appMessages[WM_APP + 2] = handler(&CDlgSingle::OnLoadProgress); // loader thread
-    appMessages[WM_APP + 3] = handler(&CDlgSingle::OnSortColumn);   // list 1027
-    appMessages[WM_APP + 5] = handler(&CDlgSingle::OnSearchKeyUp);  // search box 1039
-    appMessages[WM_APP + 12] = handler(&CDlgSingle::OnLoadDone);    // loader thread, list 1027
+    appMessages[WM_APP + 2] = handler(&SingleEntriesPage::OnLoadProgress); // loader thread
+    appMessages[WM_APP + 3] = handler(&SingleEntriesPage::OnSortColumn);   // list 1027
+    appMessages[WM_APP + 5] = handler(&SingleEntriesPage::OnSearchKeyUp);  // search box 1039
+    appMessages[WM_APP + 12] = handler(&SingleEntriesPage::OnLoadDone);    // loader thread, list 1027
     // WM_TIMER: timerEvent -> OnSearchTimer. WM_DESTROY: the destructor.
 }
 
-bool CDlgSingle::event(QEvent* e) {
+bool SingleEntriesPage::event(QEvent* e) {
     // Pairs with the release in PostFromLoader, so the loader's writes to the event are seen as ordered.
     loaderPosts.load(std::memory_order_acquire);
     if (const AppMessageEvent* message = AsAppMessage(e)) {
@@ -99,7 +101,7 @@ bool CDlgSingle::event(QEvent* e) {
     return QWidget::event(e);
 }
 
-void CDlgSingle::timerEvent(QTimerEvent* e) {
+void SingleEntriesPage::timerEvent(QTimerEvent* e) {
     if (e->timerId() == searchTimerId && searchTimerId != 0) {
         OnSearchTimer(e->timerId());
         return;
@@ -107,7 +109,7 @@ void CDlgSingle::timerEvent(QTimerEvent* e) {
     QWidget::timerEvent(e);
 }
 
-void CDlgSingle::keyPressEvent(QKeyEvent* e) {
+void SingleEntriesPage::keyPressEvent(QKeyEvent* e) {
     // Enter and Esc do nothing on this page, and must not reach the main window.
     switch (e->key()) {
     case Qt::Key_Return:
@@ -144,8 +146,8 @@ int DateColumnWidth(const QFontMetrics& metrics) {
 
 } // namespace
 
-bool CDlgSingle::OnInitDialog() {
-    CListCtrlMessages* list = List();
+bool SingleEntriesPage::Initialize() {
+    MessageListView* list = List();
     list->setShowGrid(true);
     // Display Name and To Contact are wider than first drawn, so that their captions and the sort mark fit in the
     // desktop's default font at the large-text size.
@@ -157,32 +159,32 @@ bool CDlgSingle::OnInitDialog() {
     list->InsertColumn(2, QStringLiteral("Display Name"), 124);
     list->InsertColumn(3, QStringLiteral("To Contact(owner only)"), 184);
     list->InsertColumn(4, QStringLiteral("Date"), dateWidth);
-    list->SetItemCount(messages.RowCount());
+    list->SetRowCount(messages.RowCount());
     ShowCount(messages.RowCount());
     return true;
 }
 
-void CDlgSingle::ShowCount(int count) {
+void SingleEntriesPage::ShowCount(int count) {
     ui->countText->setText(QString::number(count));
 }
 
-void CDlgSingle::ShowCount(int count, const QString& caption) {
+void SingleEntriesPage::ShowCount(int count, const QString& caption) {
     ShowCount(count);
     ui->countCaption->setText(caption);
 }
 
-PromptAnswer CDlgSingle::Ask(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
-                             PromptIcon icon) {
+PromptAnswer SingleEntriesPage::Ask(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
+                                    PromptIcon icon) {
     PromptHold hold(promptsOpen);
     return prompts.MessageBox(owner, text, caption, buttons, icon);
 }
 
-QString CDlgSingle::AskSavePath(const QString& filter, const QString& defaultExtension) {
+QString SingleEntriesPage::AskSavePath(const QString& filter, const QString& defaultExtension) {
     PromptHold hold(promptsOpen);
     return prompts.SaveFileName(this, filter, defaultExtension);
 }
 
-void CDlgSingle::EmptySearchBox() {
+void SingleEntriesPage::EmptySearchBox() {
     // Setting an empty box empty again emits nothing; the page still wants the change handler's work.
     const bool wasEmpty = ui->searchBox->text().isEmpty();
     ui->searchBox->clear();

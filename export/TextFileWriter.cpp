@@ -1,4 +1,4 @@
-#include "export/TextFileWrite.h"
+#include "export/TextFileWriter.h"
 
 #include "platform/AnsiCodePage.h"
 
@@ -26,7 +26,7 @@ void CTextFileBase::Close() {
     }
 }
 
-CTextFileWrite::CTextFileWrite(const QString& path, unsigned openFlags, TextEncoding textEncoding) {
+TextFileWriter::TextFileWriter(const QString& path, unsigned openFlags, TextEncoding textEncoding) {
     auto file = std::make_unique<QFile>(path);
     bufferPos = -1;
     encoding = textEncoding;
@@ -58,7 +58,7 @@ CTextFileWrite::CTextFileWrite(const QString& path, unsigned openFlags, TextEnco
         ownedFile->seek(ownedFile->size());
 }
 
-CTextFileWrite::CTextFileWrite(QIODevice& target, TextEncoding textEncoding) {
+TextFileWriter::TextFileWriter(QIODevice& target, TextEncoding textEncoding) {
     encoding = textEncoding;
     if (!target.isWritable()) {
         openError = QStringLiteral("not opened for writing");
@@ -68,7 +68,7 @@ CTextFileWrite::CTextFileWrite(QIODevice& target, TextEncoding textEncoding) {
     WriteByteOrderMark();
 }
 
-CTextFileWrite::~CTextFileWrite() {
+TextFileWriter::~TextFileWriter() {
     try {
         Close();
     } catch (...) {
@@ -76,7 +76,7 @@ CTextFileWrite::~CTextFileWrite() {
     }
 }
 
-void CTextFileWrite::Close() {
+void TextFileWriter::Close() {
     if (IsOpen()) {
         try {
             Flush();
@@ -88,7 +88,7 @@ void CTextFileWrite::Close() {
     CTextFileBase::Close();
 }
 
-CTextFileWrite& CTextFileWrite::Write(const char16_t* text) {
+TextFileWriter& TextFileWriter::Write(const char16_t* text) {
     if (!text)
         return *this;
     qsizetype length = 0;
@@ -97,7 +97,7 @@ CTextFileWrite& CTextFileWrite::Write(const char16_t* text) {
     return Write(QStringView(text, length));
 }
 
-CTextFileWrite& CTextFileWrite::Write(QStringView text) {
+TextFileWriter& TextFileWriter::Write(QStringView text) {
     if (text.isEmpty() || !device) // the device is held only while the file is open
         return *this;
     switch (encoding) {
@@ -116,14 +116,14 @@ CTextFileWrite& CTextFileWrite::Write(QStringView text) {
     return *this;
 }
 
-void CTextFileWrite::WriteNewLine() {
+void TextFileWriter::WriteNewLine() {
     if (!device)
         return;
     PutUnit(u'\r');
     PutUnit(u'\n');
 }
 
-void CTextFileWrite::PutUnit(char16_t u) {
+void TextFileWriter::PutUnit(char16_t u) {
     switch (encoding) {
     case EncodingUtf16Be:
         PutByte(static_cast<unsigned char>(u >> 8));
@@ -151,7 +151,7 @@ void CTextFileWrite::PutUnit(char16_t u) {
     }
 }
 
-void CTextFileWrite::PutUtf8(const char16_t* text, qsizetype length) {
+void TextFileWriter::PutUtf8(const char16_t* text, qsizetype length) {
     qsizetype i = 0;
     while (i < length) {
         const char16_t u = text[i];
@@ -179,13 +179,13 @@ void CTextFileWrite::PutUtf8(const char16_t* text, qsizetype length) {
     }
 }
 
-void CTextFileWrite::PutAnsi(QStringView text) {
+void TextFileWriter::PutAnsi(QStringView text) {
     const QByteArray bytes = ToCodePage(text, codePage, defaultChar, usedDefaultChar);
     for (const char byte : bytes)
         PutByte(static_cast<unsigned char>(byte));
 }
 
-void CTextFileWrite::Flush() {
+void TextFileWriter::Flush() {
     if (bufferPos < 0 || !device)
         return;
     const qint64 size = bufferPos + 1;
@@ -194,7 +194,7 @@ void CTextFileWrite::Flush() {
         throw TextFileError(device->errorString());
 }
 
-void CTextFileWrite::WriteByteOrderMark() {
+void TextFileWriter::WriteByteOrderMark() {
     switch (encoding) {
     case EncodingUtf8:
         PutByte(0xEF);

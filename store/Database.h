@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/CppSQLite3Query.h"
-#include "store/CppSQLite3Statement.h"
+#include "store/Query.h"
 #include "store/SqlValue.h"
+#include "store/Statement.h"
 
 #include <QString>
 #include <atomic>
@@ -14,14 +14,14 @@ struct sqlite3_stmt;
 
 // One SQLite connection, opened for one operation and closed by destruction. Declare it before
 // the queries and statements made from it, so they are finalized first.
-class CppSQLite3DB {
+class Database {
 public:
     static constexpr int kDefaultBusyTimeoutMs = 60000;
 
-    CppSQLite3DB();
-    CppSQLite3DB(const CppSQLite3DB&) = delete;
-    CppSQLite3DB& operator=(const CppSQLite3DB&) = delete;
-    virtual ~CppSQLite3DB();
+    Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    virtual ~Database();
 
     // Creates the file when it does not exist. On failure SQLite's handle is kept for release.
     void Open(const QString& path);
@@ -41,10 +41,10 @@ public:
     // For statements without rows; returns the finalize result (0, or e.g. SQLITE_BUSY) and
     // throws only when the step reports SQLITE_ERROR or preparation fails.
     int ExecuteCommand(const QString& sql);
-    CppSQLite3Query OpenQuery(const QString& sql);
+    Query OpenQuery(const QString& sql);
     // Binds `values` to parameters 1, 2, … before the first step.
-    CppSQLite3Query OpenQuery(const QString& sql, const std::vector<SqlValue>& values);
-    CppSQLite3Statement PrepareStatement(const QString& sql);
+    Query OpenQuery(const QString& sql, const std::vector<SqlValue>& values);
+    Statement PrepareStatement(const QString& sql);
 
     bool IsOpen() const { return handle != nullptr; }
     // SQLite's text for the connection's last result, e.g. after ExecuteCommand returned a code.

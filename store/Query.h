@@ -6,17 +6,17 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-// Forward-only cursor over the rows of one statement. Built by CppSQLite3DB::OpenQuery; exactly one
+// Forward-only cursor over the rows of one statement. Built by Database::OpenQuery; exactly one
 // query owns a statement, and assignment hands it over. The connection must outlive the query.
-class CppSQLite3Query {
+class Query {
 public:
-    CppSQLite3Query();
-    CppSQLite3Query(CppSQLite3Query&& other) noexcept;
-    CppSQLite3Query(const CppSQLite3Query&) = delete;
-    CppSQLite3Query& operator=(const CppSQLite3Query&) = delete;
+    Query();
+    Query(Query&& other) noexcept;
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
     // Finalizes this query's statement (ignoring a failure), then takes over the other's.
-    CppSQLite3Query& operator=(CppSQLite3Query&& other);
-    virtual ~CppSQLite3Query();
+    Query& operator=(Query&& other);
+    virtual ~Query();
 
     bool AtEnd();
     void Advance();
@@ -38,14 +38,14 @@ public:
     void Finalize();
 
 private:
-    friend class CppSQLite3DB;
-    CppSQLite3Query(sqlite3* db, sqlite3_stmt* stmt, bool atEnd, std::atomic<bool>* waiting);
+    friend class Database;
+    Query(sqlite3* db, sqlite3_stmt* stmt, bool atEnd, std::atomic<bool>* waiting);
 
     void RequireHandle() const;
     void RequireIndex(int index) const;
     int ColumnIndex(const QString& name) const;
     int ColumnType(int index) const;
-    void TakeFrom(CppSQLite3Query& other) noexcept;
+    void TakeFrom(Query& other) noexcept;
 
     sqlite3* db = nullptr;
     sqlite3_stmt* stmt = nullptr;

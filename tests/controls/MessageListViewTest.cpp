@@ -1,4 +1,4 @@
-#include "controls/CListCtrlMessages.h"
+#include "controls/MessageListView.h"
 #include "tests/controls/MessageRecorder.h"
 
 #include <QHeaderView>
@@ -12,19 +12,19 @@ using Message = MessageRecorder::Message;
 constexpr int kSortRequest = WM_APP + 3;
 constexpr int kNavigation = WM_APP + 12;
 
-class ListControlTest : public ::testing::Test {
+class MessageListViewTest : public ::testing::Test {
 protected:
     void SetUp() override {
         page.resize(700, 400);
-        list = new CListCtrlMessages(&page);
+        list = new MessageListView(&page);
         list->setGeometry(0, 0, 700, 400);
-        list->PreSubclassWindow();
+        list->ApplyLook();
         const char* captions[] = {"Chat Message", "User Name", "Display Name", "To Contact(owner only)", "Date"};
         for (int i = 0; i < 5; ++i)
             list->InsertColumn(i, QString::fromUtf8(captions[i]), 120);
-        list->SetDispInfoHandler(
-            [](LvDispInfo& info) { info.text = QStringLiteral("r%1c%2").arg(info.item).arg(info.subItem); });
-        list->SetItemCount(100);
+        list->SetCellSource(
+            [](CellRequest& info) { info.text = QStringLiteral("r%1c%2").arg(info.item).arg(info.subItem); });
+        list->SetRowCount(100);
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     }
@@ -39,10 +39,10 @@ protected:
     QPoint RowPoint(int row) const { return QPoint(20, list->rowViewportPosition(row) + list->rowHeight(row) / 2); }
 
     MessageRecorder page;
-    CListCtrlMessages* list = nullptr;
+    MessageListView* list = nullptr;
 };
 
-TEST_F(ListControlTest, HeaderClicksRequestSortsAndMarkTheColumn) {
+TEST_F(MessageListViewTest, HeaderClicksRequestSortsAndMarkTheColumn) {
     const struct {
         int click; // -1: ResetSortState
         int requestedColumn;
@@ -75,8 +75,8 @@ TEST_F(ListControlTest, HeaderClicksRequestSortsAndMarkTheColumn) {
     }
 }
 
-TEST_F(ListControlTest, ABaseListThatDeclinesTheSortKeepsItsMark) {
-    CListCtrl_Sortable plain(&page);
+TEST_F(MessageListViewTest, ABaseListThatDeclinesTheSortKeepsItsMark) {
+    SortableList plain(&page);
     plain.InsertColumn(0, QStringLiteral("A"), 80);
     plain.InsertColumn(1, QStringLiteral("B"), 80);
     plain.setGeometry(0, 0, 300, 200);
@@ -90,7 +90,7 @@ TEST_F(ListControlTest, ABaseListThatDeclinesTheSortKeepsItsMark) {
     EXPECT_TRUE(page.Deliver().empty());
 }
 
-TEST_F(ListControlTest, NavigationKeysPostOneRefreshEach) {
+TEST_F(MessageListViewTest, NavigationKeysPostOneRefreshEach) {
     const struct {
         Qt::Key key;
         bool posts;
@@ -111,14 +111,14 @@ TEST_F(ListControlTest, NavigationKeysPostOneRefreshEach) {
     }
 }
 
-TEST_F(ListControlTest, ThePageSeesTheMovedSelection) {
+TEST_F(MessageListViewTest, ThePageSeesTheMovedSelection) {
     list->setCurrentIndex(list->model()->index(10, 0));
     int selectedWhenHandled = -2;
-    page.onMessage = [&](const Message&) { selectedWhenHandled = list->GetNextSelected(-1); };
+    page.onMessage = [&](const Message&) { selectedWhenHandled = list->NextSelected(-1); };
     const struct {
         Qt::Key key;
         int row;
-    } moves[] = {{Qt::Key_Down, 11}, {Qt::Key_End, list->GetItemCount() - 1}, {Qt::Key_Home, 0}};
+    } moves[] = {{Qt::Key_Down, 11}, {Qt::Key_End, list->RowCount() - 1}, {Qt::Key_Home, 0}};
     for (const auto& move : moves) {
         QTest::keyClick(list, move.key);
         page.Deliver();
@@ -126,25 +126,25 @@ TEST_F(ListControlTest, ThePageSeesTheMovedSelection) {
     }
 }
 
-TEST_F(ListControlTest, CtrlASelectsAMillionRowsWithoutPosting) {
-    list->SetItemCount(1000000);
+TEST_F(MessageListViewTest, CtrlASelectsAMillionRowsWithoutPosting) {
+    list->SetRowCount(1000000);
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(page.Deliver().empty());
     const std::vector<int> rows = list->SelectedRows();
     ASSERT_EQ(rows.size(), 1000000u);
     EXPECT_EQ(rows.front(), 0);
     EXPECT_EQ(rows.back(), 999999);
-    EXPECT_EQ(list->GetNextSelected(-1), 0);
-    EXPECT_EQ(list->GetNextSelected(999998), 999999);
-    EXPECT_EQ(list->GetNextSelected(999999), -1);
+    EXPECT_EQ(list->NextSelected(-1), 0);
+    EXPECT_EQ(list->NextSelected(999998), 999999);
+    EXPECT_EQ(list->NextSelected(999999), -1);
 
     // A new row count keeps nothing of the old selection.
-    list->SetItemCount(10);
+    list->SetRowCount(10);
     EXPECT_TRUE(list->SelectedRows().empty());
-    EXPECT_EQ(list->GetNextSelected(-1), -1);
+    EXPECT_EQ(list->NextSelected(-1), -1);
 }
 
-TEST_F(ListControlTest, ScatteredSelections) {
+TEST_F(MessageListViewTest, ScatteredSelections) {
     QItemSelectionModel* selection = list->selectionModel();
     const auto rows = [&](int top, int bottom) {
         return QItemSelection(list->model()->index(top, 0), list->model()->index(bottom, 4));
@@ -160,7 +160,7 @@ TEST_F(ListControlTest, ScatteredSelections) {
     EXPECT_EQ(list->SelectedRows(), (std::vector<int>{1, 3, 5, 6, 7, 9, 99}));
     const std::pair<int, int> next[] = {{-1, 1}, {1, 3}, {3, 5}, {5, 6}, {7, 9}, {8, 9}, {9, 99}, {99, -1}};
     for (const auto& [after, expected] : next)
-        EXPECT_EQ(list->GetNextSelected(after), expected) << "after " << after;
+        EXPECT_EQ(list->NextSelected(after), expected) << "after " << after;
 
     list->SetAllSelected(false);
     EXPECT_TRUE(list->SelectedRows().empty());
@@ -168,17 +168,17 @@ TEST_F(ListControlTest, ScatteredSelections) {
     EXPECT_EQ(list->SelectedRows().size(), 100u);
 }
 
-TEST_F(ListControlTest, CellTextIsCutToTheBuffer) {
+TEST_F(MessageListViewTest, CellTextIsCutToTheBuffer) {
     const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
     const QString texts[] = {QString(10, 'x'), QString(259, 'x'), QString(260, 'x'), QString(300, 'x'),
                              QString(258, 'x') + smile};
     const int expected[] = {10, 259, 259, 259, 258};
-    list->SetDispInfoHandler([&](LvDispInfo& info) {
+    list->SetCellSource([&](CellRequest& info) {
         EXPECT_EQ(info.textMax, 260);
         EXPECT_TRUE(info.wantText);
         info.text = texts[info.item];
     });
-    list->SetItemCount(static_cast<int>(std::size(texts)));
+    list->SetRowCount(static_cast<int>(std::size(texts)));
     for (int row = 0; row < static_cast<int>(std::size(texts)); ++row) {
         const QModelIndex index = list->model()->index(row, 2);
         const QString shown = index.data(Qt::DisplayRole).toString();
@@ -189,16 +189,16 @@ TEST_F(ListControlTest, CellTextIsCutToTheBuffer) {
     EXPECT_EQ(list->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("To Contact(owner only)"));
 }
 
-TEST_F(ListControlTest, ClicksHitTestsAndActivation) {
-    list->SetItemCount(5);
+TEST_F(MessageListViewTest, ClicksHitTestsAndActivation) {
+    list->SetRowCount(5);
     int selectedAtClick = -2;
     QPoint clickedAt;
-    QObject::connect(list, &CListCtrl_Sortable::listClicked, [&](const QPoint& at) {
+    QObject::connect(list, &SortableList::listClicked, [&](const QPoint& at) {
         clickedAt = at;
-        selectedAtClick = list->GetNextSelected(-1);
+        selectedAtClick = list->NextSelected(-1);
     });
     std::vector<int> activated;
-    QObject::connect(list, &CListCtrl_Sortable::listActivated, [&](int row) { activated.push_back(row); });
+    QObject::connect(list, &SortableList::listActivated, [&](int row) { activated.push_back(row); });
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(2));
     EXPECT_EQ(clickedAt, RowPoint(2));

@@ -1,4 +1,4 @@
-#include "controls/CMyEdit.h"
+#include "controls/SearchBox.h"
 #include "tests/controls/MessageRecorder.h"
 
 #include <QKeyEvent>
@@ -9,9 +9,9 @@ namespace {
 
 constexpr int kSearchKeyUp = WM_APP + 5;
 
-class SearchEditTest : public ::testing::Test {
+class SearchBoxTest : public ::testing::Test {
 protected:
-    SearchEditTest() : edit(new CMyEdit(&page)) {}
+    SearchBoxTest() : edit(new SearchBox(&page)) {}
 
     size_t Posts() {
         const auto messages = page.Deliver();
@@ -21,10 +21,10 @@ protected:
     }
 
     MessageRecorder page;
-    CMyEdit* edit;
+    SearchBox* edit;
 };
 
-TEST_F(SearchEditTest, EachKeyThatChangesTheTextPostsOnce) {
+TEST_F(SearchBoxTest, EachKeyThatChangesTheTextPostsOnce) {
     QTest::keyClicks(edit, "abc");
     EXPECT_EQ(Posts(), 3u);
     EXPECT_EQ(edit->lastPostedText, QStringLiteral("abc"));
@@ -43,7 +43,7 @@ TEST_F(SearchEditTest, EachKeyThatChangesTheTextPostsOnce) {
     EXPECT_EQ(edit->lastPostedText, QStringLiteral("Abc"));
 }
 
-TEST_F(SearchEditTest, EmptyingTheBoxForgetsTheLastPost) {
+TEST_F(SearchBoxTest, EmptyingTheBoxForgetsTheLastPost) {
     QTest::keyClicks(edit, "a");
     EXPECT_EQ(Posts(), 1u);
     QTest::keyClick(edit, Qt::Key_Backspace);
@@ -53,7 +53,7 @@ TEST_F(SearchEditTest, EmptyingTheBoxForgetsTheLastPost) {
     EXPECT_EQ(Posts(), 1u);
 }
 
-TEST_F(SearchEditTest, ChangesWithoutAKeyReleasePostNothing) {
+TEST_F(SearchBoxTest, ChangesWithoutAKeyReleasePostNothing) {
     QTest::keyClicks(edit, "abc");
     Posts();
     edit->setText(QStringLiteral("xyz"));
@@ -65,7 +65,7 @@ TEST_F(SearchEditTest, ChangesWithoutAKeyReleasePostNothing) {
     EXPECT_EQ(Posts(), 2u);
 }
 
-TEST_F(SearchEditTest, AHeldKeyReportsOnItsRealRelease) {
+TEST_F(SearchBoxTest, AHeldKeyReportsOnItsRealRelease) {
     for (int i = 0; i < 3; ++i) {
         QTest::keyPress(edit, Qt::Key_X);
         QKeyEvent repeatRelease(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"), true);
@@ -77,7 +77,7 @@ TEST_F(SearchEditTest, AHeldKeyReportsOnItsRealRelease) {
     EXPECT_EQ(edit->lastPostedText, QStringLiteral("xxx"));
 }
 
-TEST_F(SearchEditTest, AnExplicitTargetReceivesThePosts) {
+TEST_F(SearchBoxTest, AnExplicitTargetReceivesThePosts) {
     MessageRecorder other;
     edit->SetMessageTarget(&other);
     QTest::keyClicks(edit, "q");

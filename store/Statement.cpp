@@ -1,4 +1,4 @@
-#include "store/CppSQLite3Statement.h"
+#include "store/Statement.h"
 
 #include "store/SqliteErrors.h"
 
@@ -6,36 +6,35 @@
 
 using namespace SqliteErrors;
 
-CppSQLite3Statement::CppSQLite3Statement(sqlite3* db, sqlite3_stmt* stmt, std::atomic<bool>* waiting)
+Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, std::atomic<bool>* waiting)
     : db(db), stmt(stmt), waiting(waiting) {}
 
-CppSQLite3Statement::CppSQLite3Statement(CppSQLite3Statement&& other) noexcept
-    : db(other.db), stmt(other.stmt), waiting(other.waiting) {
+Statement::Statement(Statement&& other) noexcept : db(other.db), stmt(other.stmt), waiting(other.waiting) {
     other.stmt = nullptr;
 }
 
-CppSQLite3Statement::~CppSQLite3Statement() {
+Statement::~Statement() {
     try {
         Finalize();
-    } catch (const CppSQLite3Exception&) {
+    } catch (const DatabaseError&) {
     }
 }
 
-void CppSQLite3Statement::BindInt(int index, int value) {
+void Statement::BindInt(int index, int value) {
     RequireHandle();
     const int rc = sqlite3_bind_int(stmt, index, value);
     if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, u"Error binding int param");
+        throw DatabaseError(rc, u"Error binding int param");
 }
 
-void CppSQLite3Statement::BindInt64(int index, qint64 value) {
+void Statement::BindInt64(int index, qint64 value) {
     RequireHandle();
     const int rc = sqlite3_bind_int64(stmt, index, value);
     if (rc != SQLITE_OK)
-        throw CppSQLite3Exception(rc, u"Error binding int param");
+        throw DatabaseError(rc, u"Error binding int param");
 }
 
-int CppSQLite3Statement::ExecuteUpdate() {
+int Statement::ExecuteUpdate() {
     RequireOpen();
     RequireHandle();
     const int rc = sqlite3_step(stmt);
@@ -52,7 +51,7 @@ int CppSQLite3Statement::ExecuteUpdate() {
     ThrowResult(reset, db);
 }
 
-void CppSQLite3Statement::Reset() {
+void Statement::Reset() {
     if (!stmt)
         return;
     const int rc = sqlite3_reset(stmt);
@@ -60,7 +59,7 @@ void CppSQLite3Statement::Reset() {
         ThrowResult(rc, db);
 }
 
-void CppSQLite3Statement::Finalize() {
+void Statement::Finalize() {
     if (!stmt)
         return;
     const int rc = sqlite3_finalize(stmt);
@@ -69,12 +68,12 @@ void CppSQLite3Statement::Finalize() {
         ThrowResult(rc, db);
 }
 
-void CppSQLite3Statement::RequireOpen() const {
+void Statement::RequireOpen() const {
     if (!db)
         ThrowWrapper(u"Database not open");
 }
 
-void CppSQLite3Statement::RequireHandle() const {
+void Statement::RequireHandle() const {
     if (!stmt)
         ThrowWrapper(u"Null Virtual Machine pointer");
 }

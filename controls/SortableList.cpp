@@ -1,4 +1,4 @@
-#include "controls/CListCtrl_Sortable.h"
+#include "controls/SortableList.h"
 
 #include <QSignalBlocker>
 
@@ -10,19 +10,19 @@
 #include <algorithm>
 #include <utility>
 
-CListCtrl_Sortable::CListCtrl_Sortable(QWidget* parent) : QTableView(parent), listModel(new OwnerDataModel(this)) {
+SortableList::SortableList(QWidget* parent) : QTableView(parent), listModel(new OwnerDataModel(this)) {
     setModel(listModel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // A form creates the control with its parent: that is when the look is set, as when a dialog binds it.
-    PreSubclassWindow();
-    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &CListCtrl_Sortable::OnColumnClick);
+    ApplyLook();
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &SortableList::OnColumnClick);
     connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
             emit listActivated(index.row());
     });
 }
 
-void CListCtrl_Sortable::PreSubclassWindow() {
+void SortableList::ApplyLook() {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setWordWrap(false);
@@ -46,39 +46,39 @@ void CListCtrl_Sortable::PreSubclassWindow() {
     setPalette(colours);
 }
 
-int CListCtrl_Sortable::RowHeight() const {
+int SortableList::RowHeight() const {
     return fontMetrics().height() + 6;
 }
 
-void CListCtrl_Sortable::changeEvent(QEvent* event) {
+void SortableList::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         verticalHeader()->setDefaultSectionSize(RowHeight());
 }
 
-void CListCtrl_Sortable::InsertColumn(int index, const QString& caption, int width) {
+void SortableList::InsertColumn(int index, const QString& caption, int width) {
     index = std::clamp(index, 0, listModel->columnCount());
     listModel->InsertColumn(index, caption);
     horizontalHeader()->resizeSection(index, width);
 }
 
-void CListCtrl_Sortable::SetItemCount(int count) {
+void SortableList::SetRowCount(int count) {
     listModel->SetRowCount(count);
 }
 
-int CListCtrl_Sortable::GetItemCount() const {
+int SortableList::RowCount() const {
     return listModel->rowCount();
 }
 
-void CListCtrl_Sortable::SetDispInfoHandler(std::function<void(LvDispInfo&)> handler) {
-    listModel->SetDispInfoHandler(std::move(handler));
+void SortableList::SetCellSource(std::function<void(CellRequest&)> handler) {
+    listModel->SetCellSource(std::move(handler));
 }
 
-void CListCtrl_Sortable::InvalidateAll() {
+void SortableList::RepaintAll() {
     viewport()->update();
 }
 
-void CListCtrl_Sortable::SetAllSelected(bool selected) {
+void SortableList::SetAllSelected(bool selected) {
     QItemSelectionModel* selection = selectionModel();
     if (!selected) {
         selection->clearSelection();
@@ -115,7 +115,7 @@ std::vector<std::pair<int, int>> SelectedIntervals(const QItemSelection& selecti
 
 } // namespace
 
-int CListCtrl_Sortable::GetNextSelected(int after) const {
+int SortableList::NextSelected(int after) const {
     const int from = std::max(after + 1, 0);
     int best = -1;
     for (const QItemSelectionRange& range : selectionModel()->selection()) {
@@ -128,7 +128,7 @@ int CListCtrl_Sortable::GetNextSelected(int after) const {
     return best;
 }
 
-void CListCtrl_Sortable::SetSelectedRanges(const std::vector<std::pair<int, int>>& ranges, int currentRow) {
+void SortableList::SetSelectedRanges(const std::vector<std::pair<int, int>>& ranges, int currentRow) {
     QItemSelectionModel* selection = selectionModel();
     const int rows = listModel->rowCount();
     const int lastColumn = listModel->columnCount() - 1;
@@ -158,7 +158,7 @@ void CListCtrl_Sortable::SetSelectedRanges(const std::vector<std::pair<int, int>
     viewport()->update();
 }
 
-std::vector<int> CListCtrl_Sortable::SelectedRows() const {
+std::vector<int> SortableList::SelectedRows() const {
     const auto intervals = SelectedIntervals(selectionModel()->selection());
     size_t total = 0;
     for (const auto& interval : intervals)
@@ -172,18 +172,18 @@ std::vector<int> CListCtrl_Sortable::SelectedRows() const {
     return rows;
 }
 
-int CListCtrl_Sortable::HitTest(const QPoint& viewportPos) const {
+int SortableList::HitTest(const QPoint& viewportPos) const {
     const QModelIndex index = indexAt(viewportPos);
     return index.isValid() ? index.row() : -1;
 }
 
-void CListCtrl_Sortable::ResetSortState() {
+void SortableList::ResetSortState() {
     sortDescending = true;
     sortColumn = -1;
     ShowSortMark(-1, true);
 }
 
-void CListCtrl_Sortable::SetSortState(int column, bool descending) {
+void SortableList::SetSortState(int column, bool descending) {
     if (column < 0) {
         ResetSortState();
         return;
@@ -193,7 +193,7 @@ void CListCtrl_Sortable::SetSortState(int column, bool descending) {
     ShowSortMark(column, descending);
 }
 
-void CListCtrl_Sortable::ShowSortMark(int column, bool descending) {
+void SortableList::ShowSortMark(int column, bool descending) {
     QHeaderView* header = horizontalHeader();
     const bool shown = column >= 0 && column < header->count();
     markColumn = shown ? column : -1;
@@ -202,11 +202,11 @@ void CListCtrl_Sortable::ShowSortMark(int column, bool descending) {
     header->setSortIndicator(markColumn, descending ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
-bool CListCtrl_Sortable::SortRequested(int, bool) {
+bool SortableList::SortRequested(int, bool) {
     return false;
 }
 
-void CListCtrl_Sortable::OnColumnClick(int column) {
+void SortableList::OnColumnClick(int column) {
     setFocus(Qt::MouseFocusReason);
     if (column == sortColumn) {
         sortDescending = !sortDescending;
@@ -221,13 +221,13 @@ void CListCtrl_Sortable::OnColumnClick(int column) {
         ShowSortMark(markColumn, markDescending);
 }
 
-void CListCtrl_Sortable::mouseReleaseEvent(QMouseEvent* event) {
+void SortableList::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton)
         emit listClicked(event->position().toPoint());
 }
 
-void CListCtrl_Sortable::keyPressEvent(QKeyEvent* event) {
+void SortableList::keyPressEvent(QKeyEvent* event) {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && currentIndex().isValid()) {
         emit listActivated(currentIndex().row());
         event->accept();
@@ -237,7 +237,7 @@ void CListCtrl_Sortable::keyPressEvent(QKeyEvent* event) {
 }
 
 // A report list moves by rows: Home and End go to the first and the last row, not along the current row.
-QModelIndex CListCtrl_Sortable::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
+QModelIndex SortableList::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) {
     const int rows = model() ? model()->rowCount() : 0;
     if ((action == MoveHome || action == MoveEnd) && rows > 0) {
         const int column = currentIndex().isValid() ? currentIndex().column() : 0;
@@ -246,7 +246,7 @@ QModelIndex CListCtrl_Sortable::moveCursor(CursorAction action, Qt::KeyboardModi
     return QTableView::moveCursor(action, modifiers);
 }
 
-void CListCtrl_Sortable::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+void SortableList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
     // QTableView lists every selected cell for its accessibility events, which takes seconds for a million
     // rows; only the first cell of each change is announced, so its first range is enough.
     if (QAccessible::isActive()) {

@@ -8,31 +8,31 @@
 
 // A virtual report list: the owner sets the row count and answers each shown cell's text. Holds the sort
 // state, shows the sort mark in the header and turns header clicks into sort requests.
-class CListCtrl_Sortable : public QTableView {
+class SortableList : public QTableView {
     Q_OBJECT
 public:
-    explicit CListCtrl_Sortable(QWidget* parent = nullptr);
+    explicit SortableList(QWidget* parent = nullptr);
 
     bool sortDescending = false;
     int sortColumn = -1;
 
     // The look (set at construction, safe to repeat): full-row and multi-row selection, no row header, fixed row
     // height, no word wrap, selection shown when unfocused, clickable header.
-    void PreSubclassWindow();
+    void ApplyLook();
 
     void InsertColumn(int index, const QString& caption, int width);
     // The row count; nothing is stored per row and the old selection is dropped.
-    void SetItemCount(int count);
-    int GetItemCount() const;
+    void SetRowCount(int count);
+    int RowCount() const;
     // Asked for each shown cell; text longer than textMax - 1 characters is cut.
-    void SetDispInfoHandler(std::function<void(LvDispInfo&)> handler);
+    void SetCellSource(std::function<void(CellRequest&)> handler);
     // Repaints every visible cell (the texts are asked for again).
-    void InvalidateAll();
+    void RepaintAll();
 
     // Every row at once, as one selection range.
     void SetAllSelected(bool selected);
     // The first selected row after `after` (-1: from the start); -1 when there is none.
-    int GetNextSelected(int after) const;
+    int NextSelected(int after) const;
     // Ascending, each row once.
     std::vector<int> SelectedRows() const;
     // Replaces the selection with these rows, each pair an inclusive range, ascending and apart; without telling
@@ -49,7 +49,6 @@ public:
     // The sort state and mark of a sort that is in force (none for -1): a request that was not carried out
     // leaves them as before it.
     void SetSortState(int column, bool descending);
-    bool IsVisualStyleActive() const { return true; }
 
     // A header click asks for a sort; true when it was taken (the mark then follows the request).
     virtual bool SortRequested(int column, bool descending);

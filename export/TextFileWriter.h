@@ -46,21 +46,21 @@ protected:
 };
 
 // Opens a file for writing and stores UTF-16 text in the chosen encoding, starting a new file with its mark.
-class CTextFileWrite : public CTextFileBase {
+class TextFileWriter : public CTextFileBase {
 public:
     static constexpr unsigned modeCreate = 0x1000, modeWrite = 0x0001, modeReadWrite = 0x0002, modeNoTruncate = 0x2000;
 
     // Never throws for a file that cannot be opened: the writer stays closed and IsOpen() tells.
-    CTextFileWrite(const QString& path, unsigned openFlags, TextEncoding encoding);
+    TextFileWriter(const QString& path, unsigned openFlags, TextEncoding encoding);
     // Writes into a device its caller opened for writing (unbuffered, so a failure surfaces at the flush that caused
     // it), starting with the mark. Close writes out the buffer and lets go of the device without closing it.
-    CTextFileWrite(QIODevice& target, TextEncoding encoding);
-    ~CTextFileWrite() override;
+    TextFileWriter(QIODevice& target, TextEncoding encoding);
+    ~TextFileWriter() override;
 
     // Each may flush a full buffer and then throws TextFileError when the file refuses the bytes.
-    CTextFileWrite& Write(const QString& text) { return Write(QStringView(text)); }
-    CTextFileWrite& Write(const char16_t* text); // null-terminated
-    CTextFileWrite& Write(QStringView text);
+    TextFileWriter& Write(const QString& text) { return Write(QStringView(text)); }
+    TextFileWriter& Write(const char16_t* text); // null-terminated
+    TextFileWriter& Write(QStringView text);
     void WriteNewLine();
 
     // Writes out the buffer and closes the file (or lets go of the device); that happens even when the last write
