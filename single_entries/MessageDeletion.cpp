@@ -5,9 +5,6 @@
 #include "store/DeletingTransaction.h"
 #include "store/Statements.h"
 
-#include <QFileInfo>
-#include <sqlite3.h>
-
 namespace {
 
 constexpr size_t kProgressEvery = 1024;
@@ -17,12 +14,6 @@ constexpr size_t kProgressEvery = 1024;
 DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qint64>& ids, JobContext* context,
                                int busyTimeoutMs) {
     DeletionOutcome outcome;
-    // Opening would create a missing file.
-    if (!QFileInfo(databasePath).isFile()) {
-        outcome.errorText = QStringLiteral("%1: no such file").arg(databasePath);
-        outcome.errorCode = SQLITE_CANTOPEN;
-        return outcome;
-    }
     const auto stopped = [context] { return context != nullptr && context->Stopped(); };
     Database db;
     db.ApplyBusyTimeout(busyTimeoutMs);
@@ -72,7 +63,8 @@ DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qi
             RollBackQuietly(db);
         // A stop request shows as an interrupted statement or a given-up wait.
         outcome.result = stopped() ? DeletionOutcome::Result::Cancelled : DeletionOutcome::Result::Failed;
-        outcome.errorText = e.MessageString();
+        outcome.errorText =
+            e.IsMissingFile() ? QStringLiteral("%1: no such file").arg(databasePath) : e.MessageString();
         outcome.errorCode = e.Code();
     }
     return outcome;

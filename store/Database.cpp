@@ -1,5 +1,7 @@
 #include "store/Database.h"
 
+#include <QFileInfo>
+
 #include "platform/LongPath.h"
 #include "store/SqliteErrors.h"
 
@@ -29,12 +31,10 @@ void Database::Open(const QString& path) {
 #else
     const char* const vfs = nullptr;
 #endif
-    int rc =
-        sqlite3_open_v2(LongPath(path).toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
-    // A file created here holds UTF-16 text, as with sqlite3_open16; an existing file keeps its own encoding. Setting
-    // it reads nothing from the file.
-    if (rc == SQLITE_OK)
-        rc = sqlite3_exec(handle, "pragma encoding = 'UTF-16'", nullptr, nullptr, nullptr);
+    // Never creates: a file that went away between choice and work is an error, not a new empty database.
+    const int rc = sqlite3_open_v2(LongPath(path).toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE, vfs);
+    if (rc == SQLITE_CANTOPEN && !QFileInfo(path).isFile())
+        throw DatabaseError::MissingFile(ConnectionMessage(handle));
     if (rc != SQLITE_OK)
         ThrowResult(rc, handle);
     busySpent = {};

@@ -23,7 +23,8 @@ public:
     Database& operator=(const Database&) = delete;
     virtual ~Database();
 
-    // Creates the file when it does not exist. On failure SQLite's handle is kept for release.
+    // Opens an existing file only; a path that is no file throws an error that IsMissingFile. On other failures
+    // SQLite's handle is kept for release.
     void Open(const QString& path);
     void Close();
     // The most the connection waits for locks, in total over all its statements until the next Open: a

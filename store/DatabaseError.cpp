@@ -30,6 +30,12 @@ DatabaseError::DatabaseError(int code, const char16_t* text) : code(code) {
     message += body;
 }
 
+DatabaseError DatabaseError::MissingFile(const char16_t* text) {
+    DatabaseError error(14, text); // SQLITE_CANTOPEN
+    error.missingFile = true;
+    return error;
+}
+
 DatabaseError::DatabaseError(const DatabaseError& other) = default;
 
 DatabaseError& DatabaseError::operator=(const DatabaseError& other) = default;

@@ -9,6 +9,8 @@ class DatabaseError {
 public:
     // `text` may be null; it is copied, never released.
     DatabaseError(int code, const char16_t* text);
+    // SQLITE_CANTOPEN from an Open that found no file at the path.
+    static DatabaseError MissingFile(const char16_t* text);
     DatabaseError(const DatabaseError& other);
     DatabaseError& operator=(const DatabaseError& other);
     virtual ~DatabaseError();
@@ -16,6 +18,8 @@ public:
     int Code() const { return code; }
     const char16_t* Message() const { return message.c_str(); }
     QString MessageString() const { return QString::fromStdU16String(message); }
+    // The file to open was not there (or was no file): told apart from other failures to open.
+    bool IsMissingFile() const { return missingFile; }
 
     // Name of a result code as it appears in messages; "UNKNOWN_ERROR" for codes without one.
     static const char16_t* CodeName(int code);
@@ -26,4 +30,5 @@ public:
 private:
     int code;
     std::u16string message;
+    bool missingFile = false;
 };

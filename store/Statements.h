@@ -3,19 +3,19 @@
 #include <QString>
 #include <QtGlobal>
 
-// Every SQL statement the program sends, numbered as the callers refer to them. Values from the
+// Every SQL statement the program sends. Values from the
 // database or the user are bound parameters; only bounds the program computes are written in.
 namespace Statements {
 
-// 1–3: account, contact and author lists; column 0 of every row.
+// Account, contact and author lists; column 0 of every row.
 inline const QString kSelectAccounts = QStringLiteral("select skypename from Accounts");
 inline const QString kSelectContacts = QStringLiteral("select DISTINCT skypename from Contacts");
 inline const QString kSelectAuthors = QStringLiteral("select DISTINCT author from Messages");
 
-// 4: all columns of the messages written by one account; parameter 1 is the account name.
+// All columns of the messages written by one account; parameter 1 is the account name.
 QString SelectByAuthor();
 
-// 5–7: a contact's history. Parameter 1 is the contact's account name; with a range, parameters
+// A contact's history. Parameter 1 is the contact's account name; with a range, parameters
 // 2 and 3 are the low and high bound, both exclusive.
 QString DeleteByPartner(bool withRange);
 // The chats whose `chatname` begins with "#", the name and "/": the name is matched literally
@@ -25,14 +25,13 @@ QString DeleteByAuthor(bool withRange);
 // The number of messages the three deletions above take together, with the same parameters.
 QString CountContactHistory(bool withRange);
 
-// 8–9: the message load; columns id, body_xml, author, from_dispname, dialog_partner, timestamp,
-// chatname; no order. Statement 9 carries its two exclusive bounds in its text.
+// The message load; columns id, body_xml, author, from_dispname, dialog_partner, timestamp,
+// chatname; no order. The ranged one carries its two exclusive bounds in its text.
 inline const QString kSelectMessages =
     QStringLiteral("select id,body_xml,author,from_dispname,dialog_partner,timestamp,chatname from Messages");
 QString SelectMessagesBetween(qint32 start, qint32 end);
 
-// 10–12: deletion of single entries in one transaction; 11 binds the message id as parameter 1.
-inline const QString kBeginTransaction = QStringLiteral("begin transaction;");
+// Deletion of single entries in one transaction; the delete binds the message id as parameter 1.
 inline const QString kDeleteById = QStringLiteral("delete from Messages where id=(?);");
 inline const QString kCommitTransaction = QStringLiteral("commit transaction;");
 

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,18 +53,33 @@ TEST(OpenPath, OpensADatabaseInADeepFolder) {
     }
 }
 
-// A file Open creates holds UTF-16 text; the chat client's own files keep theirs.
-TEST(OpenPath, ANewFileHoldsUtf16TextAnExistingOneKeepsItsEncoding) {
+// Open never makes a database: a path that names no file (gone, never there, or a folder) is told apart from other
+// failures, and nothing is left behind.
+TEST(OpenPath, OpenNeverCreatesAndTellsAMissingFileApart) {
     TempDir dir;
-    WriteMessagesDb(dir.file(QStringLiteral("client.db")), {});
+    ASSERT_TRUE(QDir().mkpath(dir.file(QStringLiteral("folder.db"))));
+    QFile notADatabase(dir.file(QStringLiteral("text.db")));
+    ASSERT_TRUE(notADatabase.open(QIODevice::WriteOnly));
+    notADatabase.write(QByteArray(4096, 'x'));
+    notADatabase.close();
     const struct {
-        QString file;
-        const char* encoding;
-    } cases[] = {{QStringLiteral("client.db"), "UTF-8"}, {QStringLiteral("new.db"), "UTF-16le"}};
+        const char* file;
+        bool missing;
+    } cases[] = {{"gone.db", true}, {"no/such/folder/main.db", true}, {"folder.db", true}, {"text.db", false}};
     for (const auto& c : cases) {
-        Database db;
-        db.Open(dir.file(c.file));
-        db.ExecuteCommand("create table if not exists Notes (text);");
-        EXPECT_EQ(db.OpenQuery("pragma encoding").ColumnString(0), QString::fromUtf8(c.encoding)) << qPrintable(c.file);
+        bool missing = false;
+        bool thrown = false;
+        try {
+            Database db;
+            db.Open(dir.file(QString::fromUtf8(c.file)));
+            db.OpenQuery("select count(*) from sqlite_master");
+        } catch (const DatabaseError& e) {
+            thrown = true;
+            missing = e.IsMissingFile();
+        }
+        EXPECT_TRUE(thrown) << c.file;
+        EXPECT_EQ(missing, c.missing) << c.file;
     }
+    EXPECT_FALSE(QFileInfo::exists(dir.file(QStringLiteral("gone.db"))));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("text.db")});
 }

@@ -10,6 +10,9 @@
 
 namespace {
 
+// The wrapper tests open their own plain transactions.
+const QString kBeginTransaction = QStringLiteral("begin transaction;");
+
 std::optional<DatabaseError> Thrown(const std::function<void()>& action) {
     try {
         action();
@@ -178,8 +181,8 @@ TEST_F(WrapperTest, FailuresCarryCodeAndText) {
          [&] {
              Database c;
              c.Open(db);
-             EXPECT_EQ(c.ExecuteCommand(Statements::kBeginTransaction), 0);
-             c.ExecuteCommand(Statements::kBeginTransaction);
+             EXPECT_EQ(c.ExecuteCommand(kBeginTransaction), 0);
+             c.ExecuteCommand(kBeginTransaction);
          },
          1, "SQLITE_ERROR[1]: "},
         {"command failing on a constraint keeps the step's code",
@@ -309,7 +312,7 @@ TEST_F(WrapperTest, CommitOnLockedDatabaseReturnsBusy) {
     Database writer;
     writer.Open(path);
     writer.ApplyBusyTimeout(50);
-    ASSERT_EQ(writer.ExecuteCommand(Statements::kBeginTransaction), 0);
+    ASSERT_EQ(writer.ExecuteCommand(kBeginTransaction), 0);
     writer.OpenQuery("delete from Messages where id = 1");
     {
         Database reader;
@@ -355,7 +358,7 @@ TEST_F(WrapperTest, PreparedStatementRunsOncePerItem) {
     Database db;
     db.Open(path);
     ASSERT_EQ(db.ExecuteCommand(Statements::kSecureDelete), 0);
-    ASSERT_EQ(db.ExecuteCommand(Statements::kBeginTransaction), 0);
+    ASSERT_EQ(db.ExecuteCommand(kBeginTransaction), 0);
     {
         Statement remove = db.PrepareStatement(Statements::kDeleteById);
         std::vector<int> counts;
@@ -380,15 +383,13 @@ TEST_F(WrapperTest, PreparedStatementRunsOncePerItem) {
     EXPECT_EQ(IdsIn(path), (std::set<int>{2, 50}));
 }
 
-TEST_F(WrapperTest, OpenCreatesAMissingFile) {
-    const QString missing = dir.file("new.db");
+TEST_F(WrapperTest, ASecondOpenReplacesTheFirstConnection) {
+    const QString other = dir.file("other.db");
+    WriteMessagesDb(other, {});
     Database db;
-    db.Open(missing);
-    EXPECT_TRUE(QFile::exists(missing));
-    const auto e = Thrown([&] { db.OpenQuery(Statements::kSelectMessages); });
-    ASSERT_TRUE(e);
-    EXPECT_EQ(e->MessageString(), "SQLITE_ERROR[1]: no such table: Messages");
-    db.Open(path); // a second Open replaces the first connection
+    db.Open(other);
+    EXPECT_TRUE(db.OpenQuery(Statements::kSelectMessages).AtEnd());
+    db.Open(path);
     EXPECT_FALSE(db.OpenQuery(Statements::kSelectMessages).AtEnd());
     db.Close();
     db.Close();
