@@ -28,11 +28,6 @@ public:
     const quint64 serial;
 };
 
-std::function<void(const JobContext&, qint64)>& NextHook() {
-    static std::function<void(const JobContext&, qint64)> hook;
-    return hook;
-}
-
 // Runs work; what it throws becomes a reason in plain words instead of the end of the program.
 template <typename Work> QString RunCaught(const Work& work) {
     try {
@@ -95,8 +90,9 @@ bool JobRunner::Start(const QString& descriptionIn, std::function<void(JobContex
     return true;
 }
 
-void JobRunner::HookNextJob(std::function<void(const JobContext&, qint64 done)> hook) {
-    NextHook() = std::move(hook);
+std::function<void(const JobContext&, qint64)>& JobRunner::NextHook() {
+    static std::function<void(const JobContext&, qint64)> hook;
+    return hook;
 }
 
 void JobRunner::Cancel() {

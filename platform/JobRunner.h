@@ -58,10 +58,6 @@ public:
     QString Failure() const { return failure; }
     // No job starts from now on: the window is closing.
     void Refuse() { refusing = true; }
-    // For tests: the next job started by any runner calls hook on its thread as its work starts (done -1) and at
-    // each report of progress. What hook throws is the job's failure; a hook that waits holds the job there, at a
-    // point of the test's choosing.
-    static void HookNextJob(std::function<void(const JobContext&, qint64 done)> hook);
     // The description given to Start, e.g. "Deleting 230,483 messages…".
     QString Description() const { return description; }
 
@@ -93,6 +89,11 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    // Tests set it (tests/support/JobLatch.h): the next job started by any runner calls it on its thread as its work
+    // starts (done -1) and at each report of progress.
+    friend struct JobHooks;
+    static std::function<void(const JobContext&, qint64 done)>& NextHook();
+
     // Joins the job's thread and runs finished; for the job numbered `jobSerial` only, and only once.
     void Finish(quint64 jobSerial);
 

@@ -4,10 +4,19 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
 #include <thread>
+
+// The runner's test seam: the next job started by any runner calls the hook on its thread as its work starts (done
+// -1) and at each report of progress. What it throws is the job's failure; a hook that waits holds the job there.
+struct JobHooks {
+    static void HookNextJob(std::function<void(const JobContext&, qint64 done)> hook) {
+        JobRunner::NextHook() = std::move(hook);
+    }
+};
 
 // Holds the next job started (by any runner) at a point of the test's choosing: at its first report of at least
 // `atDone` units of progress (-1: as its work starts) it waits until the test releases it or the job is asked to
@@ -15,7 +24,7 @@
 class JobLatch {
 public:
     explicit JobLatch(qint64 atDone = -1) : state(std::make_shared<State>()) {
-        JobRunner::HookNextJob([state = state, atDone](const JobContext& job, qint64 done) {
+        JobHooks::HookNextJob([state = state, atDone](const JobContext& job, qint64 done) {
             if (done < atDone || state->reached.load())
                 return;
             state->reached.store(true);
@@ -26,7 +35,7 @@ public:
     ~JobLatch() {
         Release();
         // Not left for a later test's job when this one never started.
-        JobRunner::HookNextJob(nullptr);
+        JobHooks::HookNextJob(nullptr);
     }
     JobLatch(const JobLatch&) = delete;
     JobLatch& operator=(const JobLatch&) = delete;
@@ -46,7 +55,7 @@ private:
 // Makes the next job started fail as memory running out would, at its first report of at least `atDone` units of
 // progress (-1: as its work starts).
 inline void FailNextJobWithoutMemory(qint64 atDone = -1) {
-    JobRunner::HookNextJob([atDone](const JobContext&, qint64 done) {
+    JobHooks::HookNextJob([atDone](const JobContext&, qint64 done) {
         if (done >= atDone)
             throw std::bad_alloc();
     });
