@@ -75,8 +75,12 @@ private:
     // Controls that change what a job works on are off while it runs.
     void EnableControls(bool enable);
     void ShowDatabaseChoice(DatabaseChoiceResult&& read);
+
+private slots:
+    // After a deletion: the history generation grows, and a contact whose whole history went leaves the list.
     void ForgetDeletedHistory(const HistoryChoice& choice);
 
+private:
     Prompts& prompts;
     std::unique_ptr<Ui::AccountHistoryPage> ui;
     QString homepageAddress;

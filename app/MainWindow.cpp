@@ -147,7 +147,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // The OK command does nothing in the main window.
+        // Enter does nothing: the window has no default button.
         event->accept();
         return;
     case Qt::Key_Escape: {

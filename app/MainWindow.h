@@ -34,10 +34,12 @@ public:
     AccountHistoryPage* AccountHistory() const { return accountHistoryPage; }
     SingleEntriesPage* SingleEntries() const { return singleEntriesPage; }
 
+    bool CloseRequested() const { return closeRequested; }
+
+public slots:
     // Another program asked this instance to close. During the start-up question the question is closed and the
     // window ends without creating a page.
     void CloseOnRequest();
-    bool CloseRequested() const { return closeRequested; }
 
 protected:
     void done(int result) override;
@@ -45,14 +47,16 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
-    void SetUpSwitcher();
-    void SetUpAccessibleNames();
-    void ConnectControls();
+private slots:
     // Shows the page whose switcher item the user selected.
     void ShowSelectedPage();
     // A click beside the items unselects them all: the current item is selected again.
     void KeepOnePageMarked();
+
+private:
+    void SetUpSwitcher();
+    void SetUpAccessibleNames();
+    void ConnectControls();
     // Selects and focuses one switcher item, the others left unselected.
     void MarkSwitcherItem(int index);
 

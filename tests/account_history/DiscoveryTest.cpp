@@ -127,7 +127,7 @@ TEST(Discovery, NoDataFolderLeavesThePageEmpty) {
     EXPECT_TRUE(page.Accounts().empty());
     EXPECT_TRUE(PageForm(page).dataFolderLabel->text().isEmpty());
     EXPECT_EQ(page.SelectedAccount(), -1);
-    // Nothing selected: the handlers do nothing.
+    // Nothing chosen: listing contacts and deleting do nothing.
     page.ListContacts();
     page.DeleteChosenHistory();
     WaitIdle(page);
