@@ -1,10 +1,13 @@
 #include "account_history/AccountHistoryPage.h"
 
-#include "controls/ProgressWindow.h"
+#include "account_history/DatabaseChoice.h"
+#include "account_history/Discovery.h"
+#include "platform/AppData.h"
 #include "platform/Homepage.h"
 #include "platform/Prompts.h"
 #include "ui_AccountHistoryPage.h"
 
+#include <QDir>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
@@ -38,17 +41,18 @@ void FitText(QWidget* control, bool growLeft = false) {
 
 AccountHistoryPage::AccountHistoryPage(Prompts& prompts, QWidget* parent)
     : QWidget(parent), prompts(prompts), ui(std::make_unique<Ui::AccountHistoryPage>()),
-      homepageAddress(HomepageAddress()), createdAt(QDateTime::currentDateTime()) {
+      homepageAddress(HomepageAddress()), createdAt(QDateTime::currentDateTime()), jobs(prompts, this),
+      deletion(prompts, jobs, this) {
     // The icons live in a static library; this keeps them linked in.
     Q_INIT_RESOURCE(talvoro);
     ui->setupUi(this);
     SetUpControls();
-    WireHandlers();
+    ConnectControls();
 }
 
 AccountHistoryPage::~AccountHistoryPage() {
+    // A job's end still updates the controls: it must come while they exist.
     StopWork();
-    delete progress;
 }
 
 void AccountHistoryPage::SetUpControls() {
@@ -87,26 +91,163 @@ void AccountHistoryPage::SetUpControls() {
     ui->homepageBox->setAccessibleName(QStringLiteral("Homepage"));
     ui->homepageButton->setAccessibleName(ui->homepageButton->text());
 
+    ui->allRecordsRadio->setChecked(true);
+    ui->rangeStartEdit->setEnabled(false);
+    ui->rangeEndEdit->setEnabled(false);
+
     // Moves over the page itself (not its controls) count as the first mouse movement.
     setMouseTracking(true);
 }
 
-// The page's message map.
-void AccountHistoryPage::WireHandlers() {
-    connect(ui->accountList, qOverload<int>(&QComboBox::activated), this, [this](int) { OnAccountChange(); });
-    connect(ui->deleteHistoryButton, &QPushButton::clicked, this, [this] { OnDeleteHistory(); });
-    connect(ui->browseButton, &QPushButton::clicked, this, [this] { OnBrowse(); });
-    connect(ui->allRecordsRadio, &QRadioButton::clicked, this, [this] { OnAllRecords(); });
-    connect(ui->betweenRadio, &QRadioButton::clicked, this, [this] { OnBetween(); });
-    connect(ui->homepageButton, &QPushButton::clicked, this, [this] { OnHomepage(); });
+void AccountHistoryPage::ConnectControls() {
+    connect(ui->accountList, qOverload<int>(&QComboBox::activated), this, &AccountHistoryPage::ListContacts);
+    connect(ui->deleteHistoryButton, &QPushButton::clicked, this, &AccountHistoryPage::DeleteChosenHistory);
+    connect(ui->browseButton, &QPushButton::clicked, this, &AccountHistoryPage::ChooseDatabaseFile);
+    // The date fields are usable while "Between" is chosen.
+    connect(ui->allRecordsRadio, &QRadioButton::clicked, this, [this] {
+        ui->rangeStartEdit->setEnabled(false);
+        ui->rangeEndEdit->setEnabled(false);
+    });
+    connect(ui->betweenRadio, &QRadioButton::clicked, this, [this] {
+        ui->rangeStartEdit->setEnabled(true);
+        ui->rangeEndEdit->setEnabled(true);
+    });
+    connect(ui->homepageButton, &QPushButton::clicked, this, [this] { OpenHomepage(homepageAddress); });
+    connect(&jobs, &AccountJobs::busyChanged, this, [this](bool busy) { EnableControls(!busy); });
+    connect(&deletion, &HistoryDeletionFlow::deleted, this, &AccountHistoryPage::ForgetDeletedHistory);
 }
 
-bool AccountHistoryPage::Initialize() {
-    ui->allRecordsRadio->setChecked(true);
-    ui->rangeStartEdit->setEnabled(false);
-    ui->rangeEndEdit->setEnabled(false);
-    DiscoverProfiles();
-    return true;
+void AccountHistoryPage::DiscoverAccounts() {
+    DiscoveredAccounts found = FindAccounts(ChatClientDataFolder());
+    if (!found.dataFolder.isEmpty())
+        ui->dataFolderLabel->setText(found.dataFolder);
+    for (const AccountRecord& account : found.accounts)
+        ui->accountList->addItem(account.accountName);
+    accounts = std::move(found.accounts);
+    contacts = std::move(found.contacts);
+    if (ui->accountList->count() > 0) {
+        ui->accountList->setCurrentIndex(0);
+        ListContacts();
+    }
+}
+
+void AccountHistoryPage::ListContacts() {
+    const int selected = SelectedAccount();
+    if (selected < 0 || selected >= static_cast<int>(accounts.size()))
+        return;
+    const AccountRecord& account = accounts[size_t(selected)];
+
+    QComboBox* list = ui->contactList;
+    list->clear();
+    for (ContactRecord& record : contacts) {
+        if (record.accountIndex != selected || record.name == account.accountName)
+            continue;
+        list->addItem(record.name + QStringLiteral(" (") + record.displayName + QLatin1Char(')'));
+        record.listIndex = list->count() - 1;
+    }
+    list->setCurrentIndex(-1);
+}
+
+void AccountHistoryPage::DeleteChosenHistory() {
+    if (IsBusy())
+        return;
+    const int selectedAccount = SelectedAccount();
+    if (selectedAccount < 0 || selectedAccount >= static_cast<int>(accounts.size()))
+        return;
+    const AccountRecord& account = accounts[size_t(selectedAccount)];
+    const int selectedContact = SelectedContact();
+    if (selectedContact < 0)
+        return;
+    const auto contact = std::find_if(contacts.begin(), contacts.end(), [&](const ContactRecord& record) {
+        return record.listIndex == selectedContact && record.accountIndex == account.listIndex;
+    });
+    if (contact == contacts.end())
+        return;
+
+    HistoryChoice choice;
+    choice.databasePath = account.databasePath;
+    choice.name = contact->name;
+    choice.accountIndex = account.listIndex;
+    choice.between = IsBetweenChecked();
+    if (choice.between)
+        choice.bounds = RangeBounds(RangeStart(), RangeEnd());
+    QString shown = ui->contactList->currentText();
+    if (shown.isEmpty())
+        shown = choice.name;
+    choice.what = QStringLiteral("with %1").arg(shown);
+    if (choice.between)
+        choice.what += QStringLiteral(" from %1 to %2").arg(ui->rangeStartEdit->text(), ui->rangeEndEdit->text());
+    choice.busyTimeoutMs = busyTimeoutMs;
+    deletion.Start(choice);
+}
+
+void AccountHistoryPage::ForgetDeletedHistory(const HistoryChoice& choice) {
+    ++historyGeneration;
+    // The whole history is gone: the contact leaves the list.
+    if (choice.between)
+        return;
+    const auto contact = std::find_if(contacts.begin(), contacts.end(), [&](const ContactRecord& c) {
+        return c.name == choice.name && c.accountIndex == choice.accountIndex;
+    });
+    if (contact != contacts.end()) {
+        contacts.erase(contact);
+        ListContacts();
+    }
+}
+
+void AccountHistoryPage::ChooseDatabaseFile() {
+    const QString filter = QStringLiteral("Database File (*.db)|*.db|All Files (*.*)|%1||").arg(AllFilesPattern());
+    const QString chosen = prompts.OpenFileName(this, filter, QStringLiteral(".db"));
+    if (chosen.isEmpty())
+        return;
+
+    // Everything is read, off the interface thread, before the page changes: a file that cannot be read (or a
+    // cancelled reading) leaves the page as it was.
+    auto read = std::make_shared<DatabaseChoiceResult>();
+    jobs.Start(
+        QStringLiteral("Reading %1…").arg(QDir::toNativeSeparators(chosen)),
+        [read, chosen](JobContext& context) {
+            *read = ReadDatabaseChoice(chosen, &context.StopFlag(), &context.WaitingFlag());
+        },
+        [this, read](bool stopped) {
+            if (stopped || jobs.Stopping())
+                return;
+            if (read->failed) {
+                prompts.MessageBox(
+                    this, QStringLiteral("The database could not be read. Nothing was changed.\n") + read->errorText,
+                    QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
+                return;
+            }
+            ShowDatabaseChoice(std::move(*read));
+        },
+        QStringLiteral("The database could not be read: %1. Nothing was changed."));
+}
+
+void AccountHistoryPage::ShowDatabaseChoice(DatabaseChoiceResult&& read) {
+    ui->accountList->clear();
+    ui->contactList->clear();
+    accounts.clear();
+    contacts = std::move(read.contacts);
+
+    ui->dataFolderLabel->setText(read.path);
+    ui->sourceCaption->setText(QStringLiteral("Database file:"));
+    ui->accountList->addItem(read.owner);
+    accounts.push_back(AccountRecord{read.path, read.owner, 0});
+
+    ui->accountList->setCurrentIndex(0);
+    ListContacts();
+}
+
+void AccountHistoryPage::EnableControls(bool enable) {
+    // The choice a job works on stays as it was until the job ends.
+    for (QWidget* control : {static_cast<QWidget*>(ui->accountList), static_cast<QWidget*>(ui->contactList),
+                             static_cast<QWidget*>(ui->deleteHistoryButton), static_cast<QWidget*>(ui->browseButton),
+                             static_cast<QWidget*>(ui->allRecordsRadio), static_cast<QWidget*>(ui->betweenRadio)})
+        control->setEnabled(enable);
+    // The date fields follow the range choice once the job is over.
+    const bool dates = enable && IsBetweenChecked();
+    ui->rangeStartEdit->setEnabled(dates);
+    ui->rangeEndEdit->setEnabled(dates);
 }
 
 int AccountHistoryPage::SelectedAccount() const {
@@ -129,30 +270,12 @@ QDateTime AccountHistoryPage::RangeEnd() const {
     return QDateTime(ui->rangeEndEdit->date(), createdAt.time());
 }
 
-void AccountHistoryPage::OnAllRecords() {
-    ui->rangeStartEdit->setEnabled(false);
-    ui->rangeEndEdit->setEnabled(false);
-}
-
-void AccountHistoryPage::OnBetween() {
-    ui->rangeStartEdit->setEnabled(true);
-    ui->rangeEndEdit->setEnabled(true);
-}
-
-void AccountHistoryPage::OnHomepage() {
-    OpenHomepage(homepageAddress);
-}
-
-void AccountHistoryPage::OnPageMouseMove() {
-    if (mouseSeen)
-        return;
-    mouseSeen = true;
-    // One full repaint of the main window once the user starts working with it.
-    window()->update();
-}
-
 void AccountHistoryPage::mouseMoveEvent(QMouseEvent* event) {
-    OnPageMouseMove();
+    if (!mouseSeen) {
+        mouseSeen = true;
+        // One full repaint of the main window once the user starts working with it.
+        window()->update();
+    }
     QWidget::mouseMoveEvent(event);
 }
 

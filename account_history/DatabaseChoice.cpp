@@ -1,52 +1,82 @@
-// Working on a database file chosen by the user instead of the discovered profiles.
-#include "account_history/AccountHistoryPage.h"
+#include "account_history/DatabaseChoice.h"
 
-#include "account_history/DatabaseChoiceRead.h"
-#include "platform/Prompts.h"
-#include "ui_AccountHistoryPage.h"
+#include "account_history/ContactReading.h"
+#include "store/DatabaseClasses.h"
+#include "store/Statements.h"
 
 #include <QDir>
-#include <memory>
+#include <QFileInfo>
+#include <QSet>
+#include <exception>
+#include <new>
 
-void AccountHistoryPage::OnBrowse() {
-    const QString filter = QStringLiteral("Database File (*.db)|*.db|All Files (*.*)|%1||").arg(AllFilesPattern());
-    const QString chosen = prompts.OpenFileName(this, filter, QStringLiteral(".db"));
-    if (chosen.isEmpty())
-        return;
-
-    // Everything is read, off the interface thread, before the page changes: a file that cannot be read (or a
-    // cancelled reading) leaves the page as it was.
-    auto read = std::make_shared<DatabaseChoiceResult>();
-    StartJob(
-        QStringLiteral("Reading %1…").arg(QDir::toNativeSeparators(chosen)),
-        [read, chosen](JobContext& context) {
-            *read = ReadDatabaseChoice(chosen, &context.StopFlag(), &context.WaitingFlag());
-        },
-        [this, read](bool stopped) {
-            if (stopped || stopping)
-                return;
-            if (read->failed) {
-                prompts.MessageBox(
-                    this, QStringLiteral("The database could not be read. Nothing was changed.\n") + read->errorText,
-                    QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
-                return;
-            }
-            ShowDatabaseChoice(std::move(*read));
-        },
-        QStringLiteral("The database could not be read: %1. Nothing was changed."));
+DatabaseChoiceResult ReadDatabaseChoice(const QString& path, const std::atomic<bool>* stop,
+                                        std::atomic<bool>* waiting) {
+    DatabaseChoiceResult result;
+    const QFileInfo info(path);
+    result.path = QDir::toNativeSeparators(info.absoluteFilePath());
+    try {
+        // Opening a missing file would create an empty database in its place.
+        if (!info.isFile()) {
+            result.failed = true;
+            result.errorText = QStringLiteral("%1: no such file").arg(result.path);
+            return result;
+        }
+        Database db;
+        if (stop)
+            db.StopWhen(stop);
+        if (waiting)
+            db.ReportWaitingTo(waiting);
+        db.Open(result.path);
+        result.owner = FindOwnerName(db);
+        if (result.owner.isEmpty())
+            result.owner = QStringLiteral("unknownowner");
+        // The file becomes the only account, entry 0 of the account list.
+        result.contacts = ReadContacts(db, 0);
+        const QSet<QString> authors = NamesOf(result.contacts);
+        FillDisplayNames(db, result.contacts, &authors);
+        db.Close();
+        return result;
+    } catch (const DatabaseError& e) {
+        result.errorText = e.MessageString();
+    } catch (const std::bad_alloc&) {
+        result.errorText = QStringLiteral("Not enough memory to read the database.");
+    } catch (const std::exception& e) {
+        result.errorText = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        result.errorText = QStringLiteral("Unknown error");
+    }
+    result.failed = true;
+    result.owner.clear();
+    result.contacts = {};
+    return result;
 }
 
-void AccountHistoryPage::ShowDatabaseChoice(DatabaseChoiceResult&& read) {
-    ui->accountList->clear();
-    ui->contactList->clear();
-    accountRecords.clear();
-    contactRecords = std::move(read.contacts);
+QString FindOwnerName(Database& db) {
+    QString owner;
+    int rows = 0;
+    Query q = db.OpenQuery(Statements::kSelectAccounts);
+    while (!q.AtEnd()) {
+        ++rows;
+        owner = q.ColumnString(0);
+        q.Advance();
+    }
+    if (rows <= 1 && !owner.isEmpty())
+        return owner;
 
-    ui->dataFolderLabel->setText(read.path);
-    ui->sourceCaption->setText(QStringLiteral("Database file:"));
-    ui->accountList->addItem(read.owner);
-    accountRecords.push_back(AccountRecord{read.path, read.owner, 0});
-
-    ui->accountList->setCurrentIndex(0);
-    OnAccountChange();
+    // The owner is the first author who is not one of the contacts.
+    QSet<QString> contacts;
+    q = db.OpenQuery(Statements::kSelectContacts);
+    while (!q.AtEnd()) {
+        contacts.insert(q.ColumnString(0));
+        q.Advance();
+    }
+    q = db.OpenQuery(Statements::kSelectAuthors);
+    while (!q.AtEnd()) {
+        const QString author = q.ColumnString(0);
+        if (!author.isEmpty() && !contacts.contains(author))
+            return author;
+        q.Advance();
+    }
+    return owner;
 }

@@ -7,7 +7,7 @@ Application::Application() {
     closeListener.Listen();
     QObject::connect(&closeListener, &CloseRequestListener::closeRequested, &closeListener, [this] {
         if (mainWindow)
-            mainWindow->OnCloseRequest();
+            mainWindow->CloseOnRequest();
     });
 }
 
@@ -15,7 +15,7 @@ Application::~Application() = default;
 
 bool Application::Start(Prompts& prompts) {
     mainWindow = std::make_unique<MainWindow>(prompts);
-    return mainWindow->Initialize();
+    return mainWindow->CreatePages();
 }
 
 int Application::Run() {

@@ -2,6 +2,7 @@
 
 #include "account_history/AccountHistoryPage.h"
 #include "app/ChatClientCheck.h"
+#include "platform/EndProcess.h"
 #include "platform/Prompts.h"
 #include "platform/WaitCursor.h"
 #include "single_entries/SingleEntriesPage.h"
@@ -36,15 +37,14 @@ MainWindow::MainWindow(Prompts& prompts, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     SetUpAccessibleNames();
-    WireHandlers();
+    ConnectControls();
 }
 
 MainWindow::~MainWindow() = default;
 
-// The window's message map.
-void MainWindow::WireHandlers() {
+void MainWindow::ConnectControls() {
     connect(ui->closeButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(pageSwitcher, &QListWidget::itemSelectionChanged, this, &MainWindow::OnSwitcherSelectionChange);
+    connect(pageSwitcher, &QListWidget::itemSelectionChanged, this, &MainWindow::ShowSelectedPage);
     // Clicks beside the items arrive as mouse events of the viewport.
     pageSwitcher->viewport()->installEventFilter(this);
 }
@@ -55,7 +55,7 @@ void MainWindow::SetUpAccessibleNames() {
     ui->pageAreaBox->setAccessibleName(QStringLiteral("Page"));
 }
 
-bool MainWindow::Initialize() {
+bool MainWindow::CreatePages() {
     setWindowIcon(appIcon);
     SetUpSwitcher();
 
@@ -76,7 +76,7 @@ bool MainWindow::Initialize() {
         WaitCursor wait;
         accountHistoryPage = new AccountHistoryPage(prompts, this);
         accountHistoryPage->hide();
-        accountHistoryPage->Initialize();
+        accountHistoryPage->DiscoverAccounts();
         singleEntriesPage = new SingleEntriesPage(prompts, this);
         singleEntriesPage->hide();
         singleEntriesPage->Initialize();
@@ -131,11 +131,11 @@ void MainWindow::SetUpSwitcher() {
     }
 }
 
-void MainWindow::OnCloseRequest() {
+void MainWindow::CloseOnRequest() {
     closeRequested = true;
     if (askingAboutClient) {
         // The window is not shown yet, so closing it would do nothing: the question is closed instead (as its
-        // title bar would, answering No) and Initialize ends the window.
+        // title bar would, answering No) and CreatePages ends the window.
         if (QWidget* box = QApplication::activeModalWidget(); box && box != this)
             box->close();
         return;
@@ -147,7 +147,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // The OK command does nothing in the main window.
+        // Enter does nothing: the window has no default button.
         event->accept();
         return;
     case Qt::Key_Escape: {
@@ -178,7 +178,78 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton || mouse->button() == Qt::RightButton)
-            QMetaObject::invokeMethod(this, &MainWindow::OnSwitcherClick, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &MainWindow::KeepOnePageMarked, Qt::QueuedConnection);
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void MainWindow::ShowPage(int index) {
+    if (index == currentPage)
+        return;
+    currentPage = index;
+    if (!accountHistoryPage || !singleEntriesPage)
+        return;
+
+    if (index == 0) {
+        // The Single Entries page's messages must not change under a running load or job.
+        if (singleEntriesPage->IsBusy()) {
+            currentPage = 1;
+            MarkSwitcherItem(1);
+            return;
+        }
+        singleEntriesPage->hide();
+        accountHistoryPage->show();
+    } else if (index == 1) {
+        // Nor may the account choice change under a running deletion on the Account History page.
+        if (accountHistoryPage->IsBusy()) {
+            currentPage = 0;
+            MarkSwitcherItem(0);
+            return;
+        }
+        accountHistoryPage->hide();
+        singleEntriesPage->show();
+        // Loads the chosen account, again only when the choice or its history changed.
+        singleEntriesPage->ShowAccount(accountHistoryPage);
+    }
+}
+
+void MainWindow::ShowSelectedPage() {
+    for (int row = 0; row < pageSwitcher->count(); ++row) {
+        if (pageSwitcher->item(row)->isSelected()) {
+            ShowPage(row);
+            return;
+        }
+    }
+}
+
+void MainWindow::KeepOnePageMarked() {
+    if (!pageSwitcher->selectedItems().isEmpty())
+        return;
+    const int mark = pageSwitcher->currentRow();
+    if (mark < 0)
+        return;
+    MarkSwitcherItem(mark);
+}
+
+void MainWindow::MarkSwitcherItem(int index) {
+    pageSwitcher->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    pageSwitcher->viewport()->update();
+}
+
+void MainWindow::done(int result) {
+    // Closing ends the pages' work first: a deletion under way is stopped, and no job reports to a page that is gone.
+    // A rollback of a large deletion can take longer than a user waits for a closed window: the program then ends
+    // without it, and the file's journal lets the next program that opens it finish the rollback.
+    constexpr int kStopWithinMs = 600;
+    bool stopped = true;
+    if (singleEntriesPage)
+        stopped = singleEntriesPage->StopWork(kStopWithinMs) && stopped;
+    if (accountHistoryPage)
+        stopped = accountHistoryPage->StopWork(kStopWithinMs) && stopped;
+    // A question still open is answered Cancel (or No): the pages refuse any job from now on, so an answer can no
+    // longer start a deletion no one sees.
+    prompts.CloseOpen();
+    QDialog::done(result);
+    if (!stopped)
+        EndProcessNow(0);
 }

@@ -20,8 +20,8 @@ void RunDiscovery(const BenchOptions& options) {
         for (int run = 0; run < options.runs; ++run) {
             ScriptedPrompts prompts;
             AccountHistoryPage page(prompts);
-            seconds.push_back(SecondsOf([&] { page.Initialize(); }));
-            contacts = page.contactRecords.size();
+            seconds.push_back(SecondsOf([&] { page.DiscoverAccounts(); }));
+            contacts = page.Contacts().size();
         }
     });
     if (!found)

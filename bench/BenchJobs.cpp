@@ -187,13 +187,13 @@ QString BusiestContact(PageRig& rig) {
             ++counts[record.partnerContact];
     }
     const AccountHistoryPage& main = rig.Main();
-    const int account = main.accountRecords[size_t(main.SelectedAccount())].listIndex;
+    const int account = main.Accounts()[size_t(main.SelectedAccount())].listIndex;
     QString busiest;
     qint64 most = 0;
     for (const auto& [position, count] : counts) {
-        if (position >= qint32(main.contactRecords.size()))
+        if (position >= qint32(main.Contacts().size()))
             continue;
-        const ContactRecord& contact = main.contactRecords[size_t(position)];
+        const ContactRecord& contact = main.Contacts()[size_t(position)];
         // The account's owner is not in the contact list.
         if (contact.accountIndex == account && contact.listIndex >= 0 && count > most) {
             most = count;
@@ -212,19 +212,19 @@ void HistoryDeletion(PageRig& rig, int runs, const QString& name) {
         std::fprintf(stderr, "jobs: no contact to delete the history of\n");
         return;
     }
-    const std::vector<ContactRecord> contacts = main.contactRecords;
-    const int account = main.accountRecords[size_t(main.SelectedAccount())].listIndex;
+    const std::vector<ContactRecord> contacts = main.Contacts();
+    const int account = main.Accounts()[size_t(main.SelectedAccount())].listIndex;
     StallRuns stalls;
     std::vector<double> wall, count, deletion;
     qint64 rows = -1;
     for (int run = 0; run < runs; ++run) {
         // The deletion takes the contact off the list: each run starts from the list as discovered.
-        main.contactRecords = contacts;
-        main.OnAccountChange();
-        const auto contact =
-            std::find_if(main.contactRecords.begin(), main.contactRecords.end(),
-                         [&](const ContactRecord& c) { return c.name == name && c.accountIndex == account; });
-        if (contact == main.contactRecords.end() || contact->listIndex < 0) {
+        AccountHistoryPageAccess::Contacts(main) = contacts;
+        main.ListContacts();
+        const auto contact = std::find_if(main.Contacts().begin(), main.Contacts().end(), [&](const ContactRecord& c) {
+            return c.name == name && c.accountIndex == account;
+        });
+        if (contact == main.Contacts().end() || contact->listIndex < 0) {
             std::fprintf(stderr, "jobs: %s is not in the contact list\n", qPrintable(name));
             return;
         }
@@ -238,10 +238,10 @@ void HistoryDeletion(PageRig& rig, int runs, const QString& name) {
 
         Settle();
         LoopGapProbe probe;
-        JobWatch watch(main.Jobs(), probe);
+        JobWatch watch(AccountHistoryPageAccess::Jobs(main), probe);
         probe.Start();
         wall.push_back(MillisecondsOf([&] {
-            main.OnDeleteHistory();
+            main.DeleteChosenHistory();
             rig.WaitMainIdle();
         }));
         stalls.Stop(probe);
@@ -262,8 +262,8 @@ void HistoryDeletion(PageRig& rig, int runs, const QString& name) {
         }
         QFile::remove(copy);
     }
-    main.contactRecords = contacts;
-    main.OnAccountChange();
+    AccountHistoryPageAccess::Contacts(main) = contacts;
+    main.ListContacts();
     rig.UseDatabase(rig.OriginalDatabase());
     stalls.Print("ui_block_history_delete");
     PrintRuns("history_delete", wall, "ms");

@@ -143,7 +143,7 @@ PageRig::PageRig(const BenchOptions& options, const char* group) : profile(Prepa
     page = std::make_unique<SingleEntriesPage>(prompts);
     // The pages find their account when they open; afterwards the lookup goes back to the user's own folder.
     const bool redirected = WithDataFolder(group, appData, [this] {
-        main->Initialize();
+        main->DiscoverAccounts();
         page->Initialize();
     });
     if (!redirected)
@@ -153,7 +153,7 @@ PageRig::PageRig(const BenchOptions& options, const char* group) : profile(Prepa
         std::fprintf(stderr, "%s: no account discovered under %s\n", group, qPrintable(appData));
         return;
     }
-    original = main->accountRecords[size_t(account)].databasePath;
+    original = main->Accounts()[size_t(account)].databasePath;
     // Shown, so that what a change of the list repaints is part of what is measured.
     main->show();
     page->show();
@@ -166,7 +166,7 @@ PageRig::~PageRig() {
 }
 
 double PageRig::Load(LoopGapProbe& probe, StallRuns& stalls, double& handOverMs) {
-    main->historyChanged = 1; // makes the hand-over reload
+    AccountHistoryPageAccess::MarkHistoryChanged(*main); // makes the hand-over reload
     probe.Start();
     const double seconds = SecondsOf([&] {
         handOverMs = MillisecondsOf([&] { page->ShowAccount(main.get()); });
@@ -177,7 +177,7 @@ double PageRig::Load(LoopGapProbe& probe, StallRuns& stalls, double& handOverMs)
 }
 
 bool PageRig::LoadNow() {
-    main->historyChanged = 1;
+    AccountHistoryPageAccess::MarkHistoryChanged(*main);
     page->ShowAccount(main.get());
     WaitPageIdle();
     return page->Messages().Count() > 0;
@@ -214,7 +214,7 @@ QString PageRig::CopyDatabase(const QString& name) {
 }
 
 void PageRig::UseDatabase(const QString& path) {
-    main->accountRecords[size_t(main->SelectedAccount())].databasePath = path;
+    AccountHistoryPageAccess::Accounts(*main)[size_t(main->SelectedAccount())].databasePath = path;
 }
 
 void ClickButton(QWidget& page, const char* name) {

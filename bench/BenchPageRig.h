@@ -5,6 +5,7 @@
 #include "platform/Prompts.h"
 #include "single_entries/MessageSet.h"
 #include "single_entries/SingleEntriesPage.h"
+#include "tests/support/AccountHistoryPageAccess.h"
 
 #include <QTemporaryDir>
 #include <QTimer>

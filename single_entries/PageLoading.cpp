@@ -21,9 +21,9 @@ void SingleEntriesPage::ShowAccount(AccountHistoryPage* page) {
     if (page == nullptr || IsBusy())
         return;
     const int selected = page->SelectedAccount();
-    if (selected < 0 || selected >= int(page->accountRecords.size()))
+    if (selected < 0 || selected >= int(page->Accounts().size()))
         return;
-    const AccountRecord& account = page->accountRecords[size_t(selected)];
+    const AccountRecord& account = page->Accounts()[size_t(selected)];
 
     const bool between = page->IsBetweenChecked();
     std::optional<qint64> from;
@@ -45,11 +45,11 @@ void SingleEntriesPage::ShowAccount(AccountHistoryPage* page) {
     }
 
     const bool sameRange = between ? (lastLoadFiltered && *from == lastFrom && *to == lastTo) : !lastLoadFiltered;
-    if (account.databasePath == databasePath && account.accountName == accountName && page->historyChanged == 0 &&
-        sameRange)
+    if (account.databasePath == databasePath && account.accountName == accountName &&
+        page->HistoryGeneration() == shownHistoryGeneration && sameRange)
         return;
 
-    page->historyChanged = 0;
+    shownHistoryGeneration = page->HistoryGeneration();
     databasePath = account.databasePath;
     accountName = account.accountName;
     accountIndex = account.listIndex;
@@ -71,7 +71,7 @@ void SingleEntriesPage::ShowAccount(AccountHistoryPage* page) {
     } else {
         lastLoadFiltered = false;
     }
-    snapshot.contacts = page->contactRecords;
+    snapshot.contacts = page->Contacts();
     snapshot.previousRecords = std::move(previousRecords);
     StartLoading(std::move(snapshot));
 }

@@ -177,6 +177,8 @@ private:
     QString databasePath;
     QString accountName;
     int accountIndex = -1;
+    // The account page's history generation the shown messages were loaded at.
+    quint64 shownHistoryGeneration = 0;
     bool lastLoadFiltered = false;
     qint64 lastFrom = 0;
     qint64 lastTo = 0;

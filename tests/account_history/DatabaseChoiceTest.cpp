@@ -1,5 +1,5 @@
 // Choosing another database file, and the range choice controls.
-#include "account_history/DatabaseChoiceRead.h"
+#include "account_history/DatabaseChoice.h"
 #include "store/DatabaseClasses.h"
 #include "tests/account_history/PageTestSupport.h"
 
@@ -42,8 +42,8 @@ TEST_P(ChosenDatabase, BecomesTheOnlyAccountNamedByItsOwner) {
     ASSERT_EQ(AccountEntries(page), QStringList({"discovered"}));
     f.prompts.paths = {path};
 
-    page.Form().browseButton->click();
-    ASSERT_TRUE(page.WaitIdle());
+    PageForm(page).browseButton->click();
+    ASSERT_TRUE(WaitIdle(page));
 
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_EQ(f.prompts.asked[0].kind, ScriptedPrompts::Kind::Open);
@@ -51,12 +51,12 @@ TEST_P(ChosenDatabase, BecomesTheOnlyAccountNamedByItsOwner) {
               QStringLiteral("Database File (*.db)|*.db|All Files (*.*)|%1||").arg(AllFilesPattern()));
     EXPECT_EQ(f.prompts.asked[0].defaultExtension, ".db");
     EXPECT_EQ(AccountEntries(page), QStringList({c.owner}));
-    ASSERT_EQ(page.accountRecords.size(), 1u);
-    EXPECT_EQ(QDir::fromNativeSeparators(page.accountRecords[0].databasePath), path);
-    EXPECT_EQ(page.accountRecords[0].accountName, c.owner);
-    EXPECT_EQ(page.accountRecords[0].listIndex, 0);
-    EXPECT_EQ(page.Form().sourceCaption->text(), "Database file:");
-    EXPECT_EQ(QDir::fromNativeSeparators(page.Form().dataFolderLabel->text()), path);
+    ASSERT_EQ(page.Accounts().size(), 1u);
+    EXPECT_EQ(QDir::fromNativeSeparators(page.Accounts()[0].databasePath), path);
+    EXPECT_EQ(page.Accounts()[0].accountName, c.owner);
+    EXPECT_EQ(page.Accounts()[0].listIndex, 0);
+    EXPECT_EQ(PageForm(page).sourceCaption->text(), "Database file:");
+    EXPECT_EQ(QDir::fromNativeSeparators(PageForm(page).dataFolderLabel->text()), path);
     EXPECT_EQ(page.SelectedAccount(), 0);
 
     QStringList expectedContacts;
@@ -98,8 +98,8 @@ TEST(DatabaseChoice, AllFilesListsABackupWithoutADot) {
     AccountHistoryPage& page = f.Open();
     f.prompts.paths = {backup};
 
-    page.OnBrowse();
-    ASSERT_TRUE(page.WaitIdle());
+    page.ChooseDatabaseFile();
+    ASSERT_TRUE(WaitIdle(page));
 
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     const QString& filter = f.prompts.asked[0].filter;
@@ -111,8 +111,8 @@ TEST(DatabaseChoice, AllFilesListsABackupWithoutADot) {
 #endif
     EXPECT_TRUE(QDir::match(PatternsOf(filter, "All Files (*.*)"), "main.db"));
     EXPECT_FALSE(QDir::match(PatternsOf(filter, "Database File (*.db)"), "main_backup"));
-    EXPECT_EQ(page.Form().sourceCaption->text(), "Database file:");
-    EXPECT_EQ(QDir::fromNativeSeparators(page.Form().dataFolderLabel->text()), backup);
+    EXPECT_EQ(PageForm(page).sourceCaption->text(), "Database file:");
+    EXPECT_EQ(QDir::fromNativeSeparators(PageForm(page).dataFolderLabel->text()), backup);
 }
 
 struct PageState {
@@ -129,13 +129,13 @@ struct PageState {
 
 PageState StateOf(AccountHistoryPage& page) {
     QStringList records;
-    for (const AccountRecord& a : page.accountRecords)
+    for (const AccountRecord& a : page.Accounts())
         records << QStringList{a.databasePath, a.accountName, QString::number(a.listIndex)}.join('|');
-    for (const ContactRecord& c : page.contactRecords)
+    for (const ContactRecord& c : page.Contacts())
         records << QStringList{c.name, c.displayName, QString::number(c.accountIndex), QString::number(c.listIndex)}
                        .join('|');
-    return {AccountEntries(page), ContactEntries(page), records, page.Form().dataFolderLabel->text(),
-            page.Form().sourceCaption->text()};
+    return {AccountEntries(page), ContactEntries(page), records, PageForm(page).dataFolderLabel->text(),
+            PageForm(page).sourceCaption->text()};
 }
 
 TEST(DatabaseChoice, CancelChangesNothing) {
@@ -147,8 +147,8 @@ TEST(DatabaseChoice, CancelChangesNothing) {
     AccountHistoryPage& page = f.Open();
     const PageState before = StateOf(page);
 
-    page.OnBrowse();
-    ASSERT_TRUE(page.WaitIdle());
+    page.ChooseDatabaseFile();
+    ASSERT_TRUE(WaitIdle(page));
 
     EXPECT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_TRUE(StateOf(page) == before);
@@ -176,8 +176,8 @@ TEST_P(UnreadableDatabase, IsReportedAndChangesNothing) {
     ASSERT_EQ(before.contacts, QStringList({"someone (Some One)"}));
     f.prompts.paths = {path};
 
-    page.OnBrowse();
-    ASSERT_TRUE(page.WaitIdle());
+    page.ChooseDatabaseFile();
+    ASSERT_TRUE(WaitIdle(page));
 
     ASSERT_EQ(f.prompts.asked.size(), 2u);
     const ScriptedPrompts::Asked& told = f.prompts.asked[1];
@@ -251,29 +251,29 @@ TEST(DatabaseChoice, SameFileTwiceGivesTheSameLists) {
     AccountHistoryPage& page = f.Open();
     f.prompts.paths = {path, path};
 
-    page.OnBrowse();
-    ASSERT_TRUE(page.WaitIdle());
+    page.ChooseDatabaseFile();
+    ASSERT_TRUE(WaitIdle(page));
     const PageState first = StateOf(page);
-    page.OnBrowse();
-    ASSERT_TRUE(page.WaitIdle());
+    page.ChooseDatabaseFile();
+    ASSERT_TRUE(WaitIdle(page));
 
     EXPECT_EQ(first.accounts, QStringList({"owner"}));
     EXPECT_EQ(first.contacts, QStringList({"pal (Pal)"}));
     EXPECT_TRUE(StateOf(page) == first);
-    EXPECT_EQ(page.accountRecords.size(), 1u);
+    EXPECT_EQ(page.Accounts().size(), 1u);
 }
 
 TEST(RangeChoice, RadioButtonsEnableTheDateFieldsWithoutChangingThem) {
     PageFixture f;
     AccountHistoryPage& page = f.Open();
-    auto& ui = page.Form();
+    auto& ui = PageForm(page);
     EXPECT_TRUE(ui.allRecordsRadio->isChecked());
     EXPECT_FALSE(ui.rangeStartEdit->isEnabled());
     EXPECT_FALSE(ui.rangeEndEdit->isEnabled());
     ui.rangeStartEdit->setDate(QDate(2019, 5, 6));
     const QDateTime start = page.RangeStart();
     const QDateTime end = page.RangeEnd();
-    EXPECT_EQ(start.time(), page.FieldTimeOfDay());
+    EXPECT_EQ(start.time(), AccountHistoryPageAccess::FieldTimeOfDay(page));
 
     ui.betweenRadio->click();
     EXPECT_TRUE(page.IsBetweenChecked());
@@ -292,11 +292,11 @@ TEST(RangeChoice, RadioButtonsEnableTheDateFieldsWithoutChangingThem) {
 TEST(PageControls, FirstMouseMoveOverThePageIsNoted) {
     PageFixture f;
     AccountHistoryPage& page = f.Open();
-    EXPECT_FALSE(page.mouseSeen);
+    EXPECT_FALSE(page.MouseSeen());
     QMouseEvent move(QEvent::MouseMove, QPointF(700, 450), page.mapToGlobal(QPointF(700, 450)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&page, &move);
-    EXPECT_TRUE(page.mouseSeen);
+    EXPECT_TRUE(page.MouseSeen());
 }
 
 } // namespace

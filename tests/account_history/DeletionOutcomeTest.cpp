@@ -41,7 +41,7 @@ struct OutcomeFixture : PageFixture {
         const QStringList contacts = ContactEntries(*page);
         for (int i = 0; i < contacts.size(); ++i) {
             if (contacts[i].startsWith("john ("))
-                page->Form().contactList->setCurrentIndex(i);
+                PageForm(*page).contactList->setCurrentIndex(i);
         }
         EXPECT_GE(page->SelectedContact(), 0);
     }
@@ -59,15 +59,15 @@ TEST(HistoryDeletionOutcome, HistoryThatGrewSinceTheQuestionIsLeftWhole) {
             FixtureDb(f.dbPath).AddMessage(Message("john", "written meanwhile", 1003, "John"));
     };
 
-    f.page->OnDeleteHistory();
-    ASSERT_TRUE(f.page->WaitIdle(60000));
+    f.page->DeleteChosenHistory();
+    ASSERT_TRUE(WaitIdle(*f.page, 60000));
 
     ASSERT_EQ(f.prompts.asked.size(), 2u);
     EXPECT_TRUE(f.prompts.asked[0].text.contains("\n2 message(s) with")) << f.prompts.asked[0].text.toStdString();
     EXPECT_EQ(f.Told().text, "The history changed since the question: nothing was deleted. Try again.");
     EXPECT_EQ(f.Told().icon, PromptIcon::Warning);
     EXPECT_EQ(Bodies(f.dbPath), f.before + QSet<QString>{"written meanwhile"});
-    EXPECT_EQ(f.page->historyChanged, 0);
+    EXPECT_EQ(f.page->HistoryGeneration(), 0u);
 }
 
 // Fewer messages than counted (the client deleted one meanwhile) is no surprise: the rest goes.
@@ -79,12 +79,12 @@ TEST(HistoryDeletionOutcome, HistoryThatShrankSinceTheQuestionIsDeleted) {
             FixtureDb(f.dbPath).Exec("delete from Messages where body_xml = 'to john'");
     };
 
-    f.page->OnDeleteHistory();
-    ASSERT_TRUE(f.page->WaitIdle(60000));
+    f.page->DeleteChosenHistory();
+    ASSERT_TRUE(WaitIdle(*f.page, 60000));
 
     EXPECT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_EQ(Bodies(f.dbPath), QSet<QString>{"ann wrote"});
-    EXPECT_EQ(f.page->historyChanged, 1);
+    EXPECT_EQ(f.page->HistoryGeneration(), 1u);
 }
 
 // Work that throws (memory running out) ends as a failure told in plain words; the program goes on, nothing is
@@ -111,13 +111,13 @@ TEST(HistoryDeletionOutcome, JobsThatFailTellWhyAndDeleteNothing) {
         else
             FailNextJobWithoutMemory();
 
-        f.page->OnDeleteHistory();
-        ASSERT_TRUE(f.page->WaitIdle(60000));
+        f.page->DeleteChosenHistory();
+        ASSERT_TRUE(WaitIdle(*f.page, 60000));
 
         EXPECT_EQ(f.Told().text, c.told);
         EXPECT_EQ(f.Told().icon, PromptIcon::Warning);
         EXPECT_EQ(Bodies(f.dbPath), f.before);
-        EXPECT_TRUE(f.page->Form().deleteHistoryButton->isEnabled());
+        EXPECT_TRUE(PageForm(*f.page).deleteHistoryButton->isEnabled());
         f.prompts.whileOpen = nullptr;
     }
 }
@@ -132,8 +132,8 @@ TEST(HistoryDeletionOutcome, MissingColumnIsToldInWords) {
     });
     f.prompts.answers = {PromptAnswer::Ok};
 
-    f.page->OnDeleteHistory();
-    ASSERT_TRUE(f.page->WaitIdle(60000));
+    f.page->DeleteChosenHistory();
+    ASSERT_TRUE(WaitIdle(*f.page, 60000));
 
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_EQ(f.Told().text, "Nothing was deleted.\nThe database does not have the layout of the chat client's message "
@@ -154,15 +154,15 @@ TEST(HistoryDeletionOutcome, CancelAfterTheCommitSaysWhatWasDeleted) {
             latch = std::make_unique<JobLatch>(1);
     };
 
-    f.page->OnDeleteHistory();
+    f.page->DeleteChosenHistory();
     ASSERT_TRUE(QTest::qWaitFor([&] { return latch && latch->Reached(); }, 60000));
-    f.page->Jobs().Cancel();
-    ASSERT_TRUE(f.page->WaitIdle(60000));
+    AccountHistoryPageAccess::Jobs(*f.page).Cancel();
+    ASSERT_TRUE(WaitIdle(*f.page, 60000));
 
     EXPECT_EQ(f.Told().text, "The deletion had already finished: 2 messages were deleted.");
     EXPECT_EQ(f.Told().icon, PromptIcon::Information);
     EXPECT_EQ(Bodies(f.dbPath), QSet<QString>{"ann wrote"});
-    EXPECT_EQ(f.page->historyChanged, 1);
+    EXPECT_EQ(f.page->HistoryGeneration(), 1u);
 }
 
 } // namespace

@@ -87,13 +87,13 @@ struct DeletionFixture : PageFixture {
     void SelectContact(const QString& name) {
         const int index = ContactIndex(*page, name);
         ASSERT_GE(index, 0) << name.toStdString();
-        page->Form().contactList->setCurrentIndex(index);
+        PageForm(*page).contactList->setCurrentIndex(index);
     }
 
     void ChooseBetween(const QDate& start, const QDate& end) {
-        page->Form().betweenRadio->click();
-        page->Form().rangeStartEdit->setDate(start);
-        page->Form().rangeEndEdit->setDate(end);
+        PageForm(*page).betweenRadio->click();
+        PageForm(*page).rangeStartEdit->setDate(start);
+        PageForm(*page).rangeEndEdit->setDate(end);
     }
 };
 
@@ -106,11 +106,11 @@ TEST_P(WholeHistory, DeletesExactlyThatContactsRows) {
     const QString name = QString::fromUtf8(GetParam());
     DeletionFixture f(kNames);
     f.SelectContact(name);
-    const QString shown = f.page->Form().contactList->currentText();
+    const QString shown = PageForm(*f.page).contactList->currentText();
     f.prompts.answers = {PromptAnswer::Ok};
 
-    f.page->Form().deleteHistoryButton->click();
-    f.page->WaitIdle();
+    PageForm(*f.page).deleteHistoryButton->click();
+    WaitIdle(*f.page);
 
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     // The count comes from the deletion's own conditions: the three rows that then go.
@@ -123,8 +123,8 @@ TEST_P(WholeHistory, DeletesExactlyThatContactsRows) {
     ExpectDeleted(f.dbPath, f.before, {Body(name, "author"), Body(name, "partner"), Body(name, "chat")});
     EXPECT_EQ(ContactIndex(*f.page, name), -1);
     EXPECT_EQ(ContactEntries(*f.page).size(), kNames.size() - 1);
-    EXPECT_EQ(f.page->Form().contactList->currentIndex(), -1);
-    EXPECT_EQ(f.page->historyChanged, 1);
+    EXPECT_EQ(PageForm(*f.page).contactList->currentIndex(), -1);
+    EXPECT_EQ(f.page->HistoryGeneration(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, WholeHistory,
@@ -159,24 +159,24 @@ TEST_P(RangeDeletion, DeletesWholeDays) {
     ASSERT_EQ(expectedDeleted.size(), 2);
     f.before = Bodies(f.dbPath);
     f.SelectContact("john");
-    const int selected = f.page->Form().contactList->currentIndex();
+    const int selected = PageForm(*f.page).contactList->currentIndex();
     f.ChooseBetween(c.start, c.end);
     f.prompts.answers = {PromptAnswer::Ok};
 
-    f.page->OnDeleteHistory();
-    f.page->WaitIdle();
+    f.page->DeleteChosenHistory();
+    WaitIdle(*f.page);
 
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_TRUE(f.prompts.asked[0].text.endsWith(QStringLiteral("\n2 message(s) with %1 from %2 to %3 will be deleted.")
-                                                     .arg(f.page->Form().contactList->currentText(),
-                                                          f.page->Form().rangeStartEdit->text(),
-                                                          f.page->Form().rangeEndEdit->text())))
+                                                     .arg(PageForm(*f.page).contactList->currentText(),
+                                                          PageForm(*f.page).rangeStartEdit->text(),
+                                                          PageForm(*f.page).rangeEndEdit->text())))
         << f.prompts.asked[0].text.toStdString();
     ExpectDeleted(f.dbPath, f.before, expectedDeleted);
     // The contact stays listed and selected.
-    EXPECT_EQ(f.page->Form().contactList->currentIndex(), selected);
+    EXPECT_EQ(PageForm(*f.page).contactList->currentIndex(), selected);
     EXPECT_EQ(ContactIndex(*f.page, "john"), selected);
-    EXPECT_EQ(f.page->historyChanged, 1);
+    EXPECT_EQ(f.page->HistoryGeneration(), 1u);
 }
 
 // In Berlin time: 31 March 2024 has 23 hours, 27 October 2024 has 25.
@@ -193,13 +193,13 @@ TEST(HistoryDeletion, CancelChangesNothing) {
     f.SelectContact("john");
     f.prompts.answers = {PromptAnswer::Cancel};
 
-    f.page->OnDeleteHistory();
-    f.page->WaitIdle();
+    f.page->DeleteChosenHistory();
+    WaitIdle(*f.page);
 
     EXPECT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_EQ(Bodies(f.dbPath), f.before);
     EXPECT_GE(ContactIndex(*f.page, "john"), 0);
-    EXPECT_EQ(f.page->historyChanged, 0);
+    EXPECT_EQ(f.page->HistoryGeneration(), 0u);
 }
 
 struct FailureCase {
@@ -219,8 +219,8 @@ TEST_P(FailedDeletion, KeepsEveryRowAndTheContact) {
     f.SelectContact("john");
     f.prompts.answers = {PromptAnswer::Ok};
 
-    f.page->OnDeleteHistory();
-    f.page->WaitIdle();
+    f.page->DeleteChosenHistory();
+    WaitIdle(*f.page);
 
     ASSERT_EQ(f.prompts.asked.size(), 2u);
     EXPECT_EQ(f.prompts.asked[1].caption, "Talvoro");
@@ -284,17 +284,18 @@ TEST(HistoryDeletion, HeldFileIsWaitedForVisiblyAndCancelEndsTheWait) {
     for (const BusyHolder& c : BusyHolders()) {
         SCOPED_TRACE(c.what);
         DeletionFixture f(kNames);
-        f.page->SetBusyTimeout(600000);
+        AccountHistoryPageAccess::SetBusyTimeout(*f.page, 600000);
         Database other;
         other.Open(f.dbPath);
         Query holding = c.hold(other);
         f.SelectContact("john");
         f.prompts.answers = {PromptAnswer::Ok};
-        f.page->OnDeleteHistory();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return f.page->Progress()->isVisible(); }, 60000));
-        EXPECT_EQ(f.page->Progress()->Line()->text(), "Waiting for another program to release the file…");
-        f.page->Progress()->CancelButton()->click();
-        ASSERT_TRUE(f.page->WaitIdle(60000));
+        f.page->DeleteChosenHistory();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return AccountHistoryPageAccess::Progress(*f.page)->isVisible(); }, 60000));
+        EXPECT_EQ(AccountHistoryPageAccess::Progress(*f.page)->Line()->text(),
+                  "Waiting for another program to release the file…");
+        AccountHistoryPageAccess::Progress(*f.page)->CancelButton()->click();
+        ASSERT_TRUE(WaitIdle(*f.page, 60000));
         EXPECT_EQ(f.prompts.asked.back().text, "Nothing was deleted.");
         EXPECT_EQ(f.prompts.asked.back().icon, PromptIcon::Information);
         EXPECT_GE(ContactIndex(*f.page, "john"), 0);
@@ -310,19 +311,19 @@ TEST(HistoryDeletion, DateThatCannotBeConvertedDeletesNothing) {
     f.ChooseBetween(QDate(1950, 1, 1), QDate(2020, 1, 1));
     f.prompts.answers = {PromptAnswer::Ok};
 
-    f.page->OnDeleteHistory();
-    f.page->WaitIdle();
+    f.page->DeleteChosenHistory();
+    WaitIdle(*f.page);
 
     ASSERT_EQ(f.prompts.asked.size(), 2u);
     EXPECT_EQ(f.prompts.asked[1].caption, "Talvoro");
     EXPECT_EQ(Bodies(f.dbPath), f.before);
-    EXPECT_EQ(f.page->historyChanged, 0);
+    EXPECT_EQ(f.page->HistoryGeneration(), 0u);
 }
 
 TEST(HistoryDeletion, NothingSelectedDoesNothing) {
     DeletionFixture f(kNames);
-    f.page->OnDeleteHistory();
-    f.page->WaitIdle();
+    f.page->DeleteChosenHistory();
+    WaitIdle(*f.page);
     EXPECT_TRUE(f.prompts.asked.empty());
     EXPECT_EQ(Bodies(f.dbPath), f.before);
 }

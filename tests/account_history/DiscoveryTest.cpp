@@ -15,18 +15,18 @@ QStringList Sorted(QStringList list) {
 QStringList ContactsOf(AccountHistoryPage& page, const QString& account) {
     const int index = AccountEntries(page).indexOf(account);
     EXPECT_GE(index, 0) << account.toStdString();
-    page.Form().accountList->setCurrentIndex(index);
-    page.OnAccountChange();
-    EXPECT_EQ(page.Form().contactList->currentIndex(), -1);
+    PageForm(page).accountList->setCurrentIndex(index);
+    page.ListContacts();
+    EXPECT_EQ(PageForm(page).contactList->currentIndex(), -1);
     return Sorted(ContactEntries(page));
 }
 
 // Records and list entries agree: entry i belongs to accountRecords[i].
 void ExpectAccountsMatchList(AccountHistoryPage& page) {
     const QStringList entries = AccountEntries(page);
-    ASSERT_EQ(page.accountRecords.size(), static_cast<size_t>(entries.size()));
+    ASSERT_EQ(page.Accounts().size(), static_cast<size_t>(entries.size()));
     for (int i = 0; i < entries.size(); ++i) {
-        const AccountRecord& account = page.accountRecords[i];
+        const AccountRecord& account = page.Accounts()[i];
         EXPECT_EQ(account.accountName, entries[i]);
         EXPECT_EQ(account.listIndex, i);
         EXPECT_TRUE(QDir::fromNativeSeparators(account.databasePath).endsWith(entries[i] + "/main.db"));
@@ -70,9 +70,9 @@ TEST(Discovery, ListsProfilesWithTheirContactsAndDisplayNames) {
     EXPECT_EQ(Sorted(AccountEntries(page)), QStringList({"alpha", "beta"}));
     ExpectAccountsMatchList(page);
     EXPECT_EQ(page.SelectedAccount(), 0);
-    EXPECT_EQ(page.Form().contactList->currentIndex(), -1);
-    EXPECT_EQ(QDir::fromNativeSeparators(page.Form().dataFolderLabel->text()), f.appData.path() + "/Skype");
-    EXPECT_EQ(page.contactRecords.size(), 10u); // 7 authors of alpha (owner included), 3 of beta
+    EXPECT_EQ(PageForm(page).contactList->currentIndex(), -1);
+    EXPECT_EQ(QDir::fromNativeSeparators(PageForm(page).dataFolderLabel->text()), f.appData.path() + "/Skype");
+    EXPECT_EQ(page.Contacts().size(), 10u); // 7 authors of alpha (owner included), 3 of beta
 
     // The second database's display name wins for a name found in both; a database without a usable one
     // leaves an earlier display name alone.
@@ -98,8 +98,8 @@ TEST(Discovery, UnreadableProfileIsLeftOutAndTheOthersAreFound) {
     EXPECT_EQ(AccountEntries(page), QStringList({"m-good"}));
     ExpectAccountsMatchList(page);
     EXPECT_EQ(ContactEntries(page), QStringList({"friend (A Friend)"}));
-    ASSERT_EQ(page.contactRecords.size(), 1u);
-    EXPECT_EQ(page.contactRecords[0].accountIndex, 0);
+    ASSERT_EQ(page.Contacts().size(), 1u);
+    EXPECT_EQ(page.Contacts()[0].accountIndex, 0);
 }
 
 // A Messages table WITHOUT ROWID is read in the order of its key, as a lookup by author returns its rows.
@@ -124,13 +124,13 @@ TEST(Discovery, NoDataFolderLeavesThePageEmpty) {
     PageFixture f;
     AccountHistoryPage& page = f.Open();
     EXPECT_TRUE(AccountEntries(page).isEmpty());
-    EXPECT_TRUE(page.accountRecords.empty());
-    EXPECT_TRUE(page.Form().dataFolderLabel->text().isEmpty());
+    EXPECT_TRUE(page.Accounts().empty());
+    EXPECT_TRUE(PageForm(page).dataFolderLabel->text().isEmpty());
     EXPECT_EQ(page.SelectedAccount(), -1);
-    // Nothing selected: the handlers do nothing.
-    page.OnAccountChange();
-    page.OnDeleteHistory();
-    page.WaitIdle();
+    // Nothing chosen: listing contacts and deleting do nothing.
+    page.ListContacts();
+    page.DeleteChosenHistory();
+    WaitIdle(page);
     EXPECT_TRUE(f.prompts.asked.empty());
 }
 

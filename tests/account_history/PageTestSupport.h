@@ -2,6 +2,7 @@
 
 #include "account_history/AccountHistoryPage.h"
 #include "platform/Prompts.h"
+#include "tests/support/AccountHistoryPageAccess.h"
 #include "tests/support/AppDataOverride.h"
 #include "tests/support/TempDir.h"
 #include "tools/FixtureDb.h"
@@ -21,7 +22,7 @@ struct PageFixture {
 
     AccountHistoryPage& Open() {
         page = std::make_unique<AccountHistoryPage>(prompts);
-        page->Initialize();
+        page->DiscoverAccounts();
         return *page;
     }
 };
@@ -34,10 +35,10 @@ inline QStringList Entries(const QComboBox* list) {
 }
 
 inline QStringList AccountEntries(AccountHistoryPage& page) {
-    return Entries(page.Form().accountList);
+    return Entries(PageForm(page).accountList);
 }
 inline QStringList ContactEntries(AccountHistoryPage& page) {
-    return Entries(page.Form().contactList);
+    return Entries(PageForm(page).contactList);
 }
 
 inline QByteArray FileBytes(const QString& path) {

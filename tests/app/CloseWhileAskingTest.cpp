@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "platform/Prompts.h"
 #include "single_entries/SingleEntriesPage.h"
+#include "tests/support/AccountHistoryPageAccess.h"
 #include "tests/support/AppDataOverride.h"
 #include "tests/support/TempDir.h"
 #include "tools/FixtureDb.h"
@@ -33,7 +34,7 @@ struct AskingWindow {
         }
         bodies = MessageBodies(db);
         dialog = std::make_unique<MainWindow>(prompts);
-        EXPECT_TRUE(dialog->Initialize());
+        EXPECT_TRUE(dialog->CreatePages());
         dialog->show();
         // The window closes while the deletion question is open, and the user's OK comes too late.
         prompts.answers = {PromptAnswer::Ok};
@@ -42,7 +43,7 @@ struct AskingWindow {
                 dialog->close();
         };
     }
-    bool Idle() const { return !dialog->accountHistoryPage->IsBusy() && !dialog->singleEntriesPage->IsBusy(); }
+    bool Idle() const { return !dialog->AccountHistory()->IsBusy() && !dialog->SingleEntries()->IsBusy(); }
 };
 
 TEST(CloseWhileAsking, TheQuestionIsCancelledAndNothingIsDeleted) {
@@ -50,15 +51,15 @@ TEST(CloseWhileAsking, TheQuestionIsCancelledAndNothingIsDeleted) {
         SCOPED_TRACE(page == 0 ? "contact history" : "selected messages");
         AskingWindow f;
         if (page == 0) {
-            QComboBox* contacts = f.dialog->accountHistoryPage->Form().contactList;
+            QComboBox* contacts = PageForm(*f.dialog->AccountHistory()).contactList;
             ASSERT_GT(contacts->count(), 0);
             contacts->setCurrentIndex(0);
-            f.dialog->accountHistoryPage->Form().deleteHistoryButton->click();
+            PageForm(*f.dialog->AccountHistory()).deleteHistoryButton->click();
         } else {
             f.dialog->ShowPage(1);
-            ASSERT_TRUE(f.dialog->singleEntriesPage->WaitIdle(60000));
-            f.dialog->singleEntriesPage->findChild<QPushButton*>("selectAllButton")->click();
-            f.dialog->singleEntriesPage->findChild<QPushButton*>("deleteButton")->click();
+            ASSERT_TRUE(f.dialog->SingleEntries()->WaitIdle(60000));
+            f.dialog->SingleEntries()->findChild<QPushButton*>("selectAllButton")->click();
+            f.dialog->SingleEntries()->findChild<QPushButton*>("deleteButton")->click();
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.Idle() && !f.dialog->isVisible(); }, 60000));
 
@@ -69,7 +70,7 @@ TEST(CloseWhileAsking, TheQuestionIsCancelledAndNothingIsDeleted) {
 
         // Nothing starts once the window is closing, whoever asks.
         f.prompts.answers = {PromptAnswer::Ok};
-        f.dialog->accountHistoryPage->OnDeleteHistory();
+        f.dialog->AccountHistory()->DeleteChosenHistory();
         EXPECT_TRUE(f.Idle());
         QTest::qWait(0);
         EXPECT_TRUE(f.Idle());

@@ -26,6 +26,11 @@
 
 namespace {
 
+// The row of page items above the pages.
+QListWidget* Switcher(const MainWindow& window) {
+    return window.findChild<QListWidget*>(QStringLiteral("pageSwitcher"));
+}
+
 // Waits for a condition that another event (a socket, a queued call) makes true; fails after a minute (a fault,
 // never a slow machine).
 template <class F> bool WaitFor(F condition) {
@@ -84,7 +89,7 @@ TEST_P(RunningClient, QuestionDecidesWhetherPagesAreCreated) {
     f.prompts.answers = {c.answer};
 
     MainWindow dialog(f.prompts);
-    const bool created = dialog.Initialize();
+    const bool created = dialog.CreatePages();
 
     EXPECT_EQ(created, c.pagesCreated);
     if (c.asked) {
@@ -96,10 +101,10 @@ TEST_P(RunningClient, QuestionDecidesWhetherPagesAreCreated) {
     } else {
         EXPECT_TRUE(f.prompts.asked.empty());
     }
-    EXPECT_EQ(dialog.accountHistoryPage != nullptr, c.pagesCreated);
-    EXPECT_EQ(dialog.singleEntriesPage != nullptr, c.pagesCreated);
+    EXPECT_EQ(dialog.AccountHistory() != nullptr, c.pagesCreated);
+    EXPECT_EQ(dialog.SingleEntries() != nullptr, c.pagesCreated);
     if (c.pagesCreated) {
-        EXPECT_EQ(dialog.accountHistoryPage->accountRecords.size(), 1u);
+        EXPECT_EQ(dialog.AccountHistory()->Accounts().size(), 1u);
     } else {
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
@@ -115,39 +120,39 @@ INSTANTIATE_TEST_SUITE_P(Names, RunningClient,
 struct SwitcherFixture : WindowFixture {
     MainWindow dialog{prompts};
     SwitcherFixture() {
-        EXPECT_TRUE(dialog.Initialize());
+        EXPECT_TRUE(dialog.CreatePages());
         dialog.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     }
     void ClickItem(int row) {
-        QListWidget* list = dialog.pageSwitcher;
+        QListWidget* list = Switcher(dialog);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
         QCoreApplication::processEvents();
     }
     int SelectedRow() const {
-        const auto selected = dialog.pageSwitcher->selectedItems();
-        return selected.size() == 1 ? dialog.pageSwitcher->row(selected[0]) : -1;
+        const auto selected = Switcher(dialog)->selectedItems();
+        return selected.size() == 1 ? Switcher(dialog)->row(selected[0]) : -1;
     }
     void ExpectPage(int page) {
-        EXPECT_EQ(dialog.currentPage, page);
+        EXPECT_EQ(dialog.CurrentPage(), page);
         EXPECT_EQ(SelectedRow(), page);
-        EXPECT_EQ(dialog.accountHistoryPage->isVisible(), page == 0);
-        EXPECT_EQ(dialog.singleEntriesPage->isVisible(), page == 1);
+        EXPECT_EQ(dialog.AccountHistory()->isVisible(), page == 0);
+        EXPECT_EQ(dialog.SingleEntries()->isVisible(), page == 1);
     }
 };
 
 TEST(MainWindow, StartsOnTheAccountHistoryPage) {
     SwitcherFixture f;
     EXPECT_EQ(f.dialog.windowTitle(), "Talvoro 1.3");
-    ASSERT_EQ(f.dialog.pageSwitcher->count(), 2);
-    EXPECT_EQ(f.dialog.pageSwitcher->item(0)->text(), "Account History");
-    EXPECT_EQ(f.dialog.pageSwitcher->item(1)->text(), "Single Entries");
-    EXPECT_EQ(f.dialog.pageSwitcher->iconSize(), QSize(48, 48));
+    ASSERT_EQ(Switcher(f.dialog)->count(), 2);
+    EXPECT_EQ(Switcher(f.dialog)->item(0)->text(), "Account History");
+    EXPECT_EQ(Switcher(f.dialog)->item(1)->text(), "Single Entries");
+    EXPECT_EQ(Switcher(f.dialog)->iconSize(), QSize(48, 48));
     f.ExpectPage(0);
     // Both pages fill the area of the hidden frame (a page of fixed size keeps its size).
     const QRect pageArea = f.dialog.findChild<QWidget*>("pageArea")->geometry();
-    EXPECT_EQ(f.dialog.accountHistoryPage->geometry(), pageArea);
-    EXPECT_EQ(f.dialog.singleEntriesPage->geometry().topLeft(), pageArea.topLeft());
+    EXPECT_EQ(f.dialog.AccountHistory()->geometry(), pageArea);
+    EXPECT_EQ(f.dialog.SingleEntries()->geometry().topLeft(), pageArea.topLeft());
     EXPECT_TRUE(f.prompts.asked.empty());
 }
 
@@ -158,7 +163,7 @@ TEST(MainWindow, RefusesAccountHistoryWhileSingleEntriesIsBusy) {
 
     // A job holds the page's messages until it is let go.
     std::atomic<bool> letGo{false};
-    ASSERT_TRUE(f.dialog.singleEntriesPage->Jobs().Start(
+    ASSERT_TRUE(f.dialog.SingleEntries()->Jobs().Start(
         "a job",
         [&letGo](JobContext& context) {
             while (!letGo && !context.Stopped())
@@ -169,7 +174,7 @@ TEST(MainWindow, RefusesAccountHistoryWhileSingleEntriesIsBusy) {
     f.ExpectPage(1);
 
     letGo = true;
-    ASSERT_TRUE(f.dialog.singleEntriesPage->WaitIdle(60000));
+    ASSERT_TRUE(f.dialog.SingleEntries()->WaitIdle(60000));
     f.ClickItem(0);
     f.ExpectPage(0);
 }
@@ -177,7 +182,7 @@ TEST(MainWindow, RefusesAccountHistoryWhileSingleEntriesIsBusy) {
 TEST(MainWindow, ClickBesideTheItemsKeepsTheSelection) {
     SwitcherFixture f;
     f.ClickItem(1);
-    QListWidget* list = f.dialog.pageSwitcher;
+    QListWidget* list = Switcher(f.dialog);
     const QPoint empty(list->viewport()->width() - 5, list->viewport()->height() / 2);
     ASSERT_EQ(list->itemAt(empty), nullptr);
 
@@ -191,7 +196,7 @@ TEST(MainWindow, ClickBesideTheItemsKeepsTheSelection) {
 
 TEST(MainWindow, EnterDoesNothingAndEscClosesOnlyFromTheWindowsOwnControls) {
     SwitcherFixture f;
-    QWidget* accountList = f.dialog.accountHistoryPage->findChild<QWidget*>("accountList");
+    QWidget* accountList = f.dialog.AccountHistory()->findChild<QWidget*>("accountList");
     ASSERT_NE(accountList, nullptr);
     accountList->setFocus();
     QTest::keyClick(accountList, Qt::Key_Return);
@@ -199,10 +204,10 @@ TEST(MainWindow, EnterDoesNothingAndEscClosesOnlyFromTheWindowsOwnControls) {
     EXPECT_TRUE(f.dialog.isVisible());
     f.ExpectPage(0);
 
-    f.dialog.pageSwitcher->setFocus();
-    QTest::keyClick(f.dialog.pageSwitcher, Qt::Key_Return);
+    Switcher(f.dialog)->setFocus();
+    QTest::keyClick(Switcher(f.dialog), Qt::Key_Return);
     EXPECT_TRUE(f.dialog.isVisible());
-    QTest::keyClick(f.dialog.pageSwitcher, Qt::Key_Escape);
+    QTest::keyClick(Switcher(f.dialog), Qt::Key_Escape);
     EXPECT_FALSE(f.dialog.isVisible());
     EXPECT_EQ(f.dialog.result(), QDialog::Rejected);
 }
@@ -291,8 +296,8 @@ TEST(MainWindow, CloseRequestDuringTheStartUpQuestionEndsTheProgram) {
     EXPECT_TRUE(delivered);
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_EQ(f.prompts.asked[0].caption, "Note");
-    EXPECT_EQ(app.Window()->accountHistoryPage, nullptr);
-    EXPECT_EQ(app.Window()->singleEntriesPage, nullptr);
+    EXPECT_EQ(app.Window()->AccountHistory(), nullptr);
+    EXPECT_EQ(app.Window()->SingleEntries(), nullptr);
     EXPECT_EQ(app.Window()->result(), QDialog::Rejected);
     EXPECT_FALSE(app.Window()->isVisible());
 }

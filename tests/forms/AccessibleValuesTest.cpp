@@ -59,16 +59,16 @@ TEST(AccessibleValues, DataFolderIsReadAsItsPathLabelledByItsCaption) {
     { FixtureDb(backup).AddMessage(Message("friend", "hello")); }
     ScriptedPrompts prompts;
     AccountHistoryPage page(prompts);
-    page.Initialize();
+    page.DiscoverAccounts();
     redirect.reset();
-    QLabel* folder = page.Form().dataFolderLabel;
+    QLabel* folder = PageForm(page).dataFolderLabel;
 
     EXPECT_EQ(NameOf(folder), QDir::toNativeSeparators(appData.file("Skype")));
     EXPECT_EQ(LabelsOf(folder), QStringList{"Detected Skype data folder:"});
 
     prompts.paths = {backup};
-    page.Form().browseButton->click();
-    ASSERT_TRUE(page.WaitIdle());
+    PageForm(page).browseButton->click();
+    ASSERT_TRUE(WaitIdle(page));
     EXPECT_EQ(NameOf(folder), QDir::toNativeSeparators(backup));
     EXPECT_EQ(LabelsOf(folder), QStringList{"Database file:"});
 }

@@ -66,7 +66,7 @@ struct Window {
         formFont.setFamilies({kDesktopFamily});
         formFont.setPointSizeF(kFormPointSize * scale);
         dialog->setFont(formFont);
-        dialog->Initialize();
+        dialog->CreatePages();
     }
     ~Window() {
         dialog.reset();
@@ -142,23 +142,23 @@ TEST_P(CaptionFit, EveryCaptionFitsAndNoControlCoversAnother) {
 #endif
     Window window(GetParam());
     MainWindow& dialog = *window.dialog;
-    ASSERT_TRUE(dialog.accountHistoryPage && dialog.singleEntriesPage);
+    ASSERT_TRUE(dialog.AccountHistory() && dialog.SingleEntries());
     // The check means nothing in another font: the desktop's family must be installed and reach the controls.
-    for (const QWidget* form : {static_cast<const QWidget*>(dialog.accountHistoryPage),
-                                static_cast<const QWidget*>(dialog.singleEntriesPage)}) {
+    for (const QWidget* form :
+         {static_cast<const QWidget*>(dialog.AccountHistory()), static_cast<const QWidget*>(dialog.SingleEntries())}) {
         ASSERT_EQ(QFontInfo(form->font()).family(), kDesktopFamily);
         EXPECT_DOUBLE_EQ(form->font().pointSizeF(), kFormPointSize * GetParam());
     }
 
     for (const QWidget* form :
-         {static_cast<const QWidget*>(&dialog), static_cast<const QWidget*>(dialog.accountHistoryPage),
-          static_cast<const QWidget*>(dialog.singleEntriesPage)}) {
+         {static_cast<const QWidget*>(&dialog), static_cast<const QWidget*>(dialog.AccountHistory()),
+          static_cast<const QWidget*>(dialog.SingleEntries())}) {
         ExpectCaptionsFit(form);
         ExpectNoOverlap(form);
     }
 
     // Column captions, each with the sort mark a sorted column shows.
-    const QHeaderView* header = dialog.singleEntriesPage->List()->horizontalHeader();
+    const QHeaderView* header = dialog.SingleEntries()->List()->horizontalHeader();
     ASSERT_EQ(header->count(), 5);
     for (int section = 0; section < header->count(); ++section) {
         const CaptionSpace space = HeaderSectionSpace(header, section);
@@ -167,12 +167,12 @@ TEST_P(CaptionFit, EveryCaptionFitsAndNoControlCoversAnother) {
             << header->model()->headerData(section, Qt::Horizontal).toString().toStdString() << "\"";
     }
     // The columns together fit the list beside its vertical scroll bar, so no caption hides behind a scroll.
-    const MessageListView* list = dialog.singleEntriesPage->List();
+    const MessageListView* list = dialog.SingleEntries()->List();
     EXPECT_LE(header->length(),
               list->contentsRect().width() - list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list));
 
     // The switcher's captions under their icons.
-    const QListWidget* switcher = dialog.pageSwitcher;
+    const QListWidget* switcher = dialog.findChild<QListWidget*>("pageSwitcher");
     for (int row = 0; row < switcher->count(); ++row)
         EXPECT_LE(switcher->fontMetrics().horizontalAdvance(switcher->item(row)->text()), switcher->gridSize().width())
             << switcher->item(row)->text().toStdString();

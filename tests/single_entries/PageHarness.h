@@ -5,6 +5,7 @@
 #include "platform/Prompts.h"
 #include "single_entries/Loader.h"
 #include "single_entries/SingleEntriesPage.h"
+#include "tests/support/AccountHistoryPageAccess.h"
 #include "tests/support/TempDir.h"
 #include "tools/FixtureDb.h"
 
@@ -46,8 +47,8 @@ struct PageHarness {
     // Accounts and contacts as discovery would leave them; account `selected` chosen in the account list.
     void SetAccounts(const std::vector<AccountRecord>& accounts, const std::vector<ContactRecord>& contacts,
                      int selected = 0) {
-        accountPage.accountRecords = accounts;
-        accountPage.contactRecords = contacts;
+        AccountHistoryPageAccess::Accounts(accountPage) = accounts;
+        AccountHistoryPageAccess::Contacts(accountPage) = contacts;
         QComboBox* list = Child<QComboBox>("accountList");
         list->clear();
         for (const AccountRecord& account : accounts)

@@ -1,0 +1,102 @@
+#include "account_history/HistoryDeletionFlow.h"
+
+#include "account_history/AccountJobs.h"
+#include "account_history/HistoryDeletion.h"
+#include "platform/Prompts.h"
+#include "store/FailureWords.h"
+
+#include <QLocale>
+#include <memory>
+
+namespace {
+
+const QString kTalvoro = QStringLiteral("Talvoro");
+const QString kQuestion = QStringLiteral("Are you sure you want to delete the history with this contact ?");
+
+} // namespace
+
+HistoryDeletionFlow::HistoryDeletionFlow(Prompts& prompts, AccountJobs& jobs, QWidget* page)
+    : prompts(prompts), jobs(jobs), page(page) {}
+
+void HistoryDeletionFlow::Start(const HistoryChoice& choice) {
+    if (choice.between && !choice.bounds) {
+        // Nothing can be counted or deleted; the question still comes first, as for any deletion.
+        if (prompts.MessageBox(page, kQuestion, QStringLiteral("Confirm deletion"), PromptButtons::OkCancel,
+                               PromptIcon::Warning) != PromptAnswer::Ok)
+            return;
+        prompts.MessageBox(page,
+                           QStringLiteral("A chosen date cannot be used: only dates from 1970 to early 2038 can be "
+                                          "compared with the message times. Nothing was deleted."),
+                           kTalvoro, PromptButtons::Ok, PromptIcon::Warning);
+        return;
+    }
+
+    // The question says how much goes: counted first, with the deletion's own conditions.
+    struct Counted {
+        qint64 count = -1;
+        QString reason;
+    };
+    auto counted = std::make_shared<Counted>();
+    jobs.Start(
+        QStringLiteral("Counting the messages %1…").arg(choice.what),
+        [counted, choice](JobContext& context) {
+            counted->count = CountContactHistory(choice.databasePath, choice.name, choice.bounds, &counted->reason,
+                                                 choice.busyTimeoutMs, &context);
+        },
+        [this, counted, choice](bool stopped) {
+            if (stopped || jobs.Stopping())
+                return;
+            if (counted->count < 0) {
+                prompts.MessageBox(page, FailureWords::NothingDeleted(counted->reason), kTalvoro, PromptButtons::Ok,
+                                   PromptIcon::Warning);
+                return;
+            }
+            const QString text = QStringLiteral("%1\n%2 message(s) %3 will be deleted.")
+                                     .arg(kQuestion, QLocale::system().toString(counted->count), choice.what);
+            if (prompts.MessageBox(page, text, QStringLiteral("Confirm deletion"), PromptButtons::OkCancel,
+                                   PromptIcon::Warning) != PromptAnswer::Ok ||
+                jobs.Stopping())
+                return;
+            Delete(choice, counted->count);
+        },
+        FailureWords::NothingDeleted(QStringLiteral("The messages could not be counted: %1.")));
+}
+
+void HistoryDeletionFlow::Delete(const HistoryChoice& choice, qint64 counted) {
+    auto outcome = std::make_shared<HistoryDeletion>();
+    jobs.Start(
+        QStringLiteral("Deleting the messages %1…").arg(choice.what),
+        [outcome, choice, counted](JobContext& context) {
+            *outcome = DeleteContactHistory(choice.databasePath, choice.name, choice.bounds, counted,
+                                            choice.busyTimeoutMs, &context);
+        },
+        [this, outcome, choice](bool stopped) {
+            if (jobs.Stopping())
+                return;
+            switch (outcome->result) {
+            case HistoryDeletion::Result::Cancelled:
+                prompts.MessageBox(page, QStringLiteral("Nothing was deleted."), kTalvoro, PromptButtons::Ok,
+                                   PromptIcon::Information);
+                return;
+            case HistoryDeletion::Result::Changed:
+                prompts.MessageBox(
+                    page, QStringLiteral("The history changed since the question: nothing was deleted. Try again."),
+                    kTalvoro, PromptButtons::Ok, PromptIcon::Warning);
+                return;
+            case HistoryDeletion::Result::Failed:
+                prompts.MessageBox(page, FailureWords::NothingDeleted(outcome->reason), kTalvoro, PromptButtons::Ok,
+                                   PromptIcon::Warning);
+                return;
+            case HistoryDeletion::Result::Deleted:
+                break;
+            }
+            // Cancel came once everything was committed: the user must know it happened all the same.
+            if (stopped)
+                prompts.MessageBox(page,
+                                   QStringLiteral("The deletion had already finished: %1 messages were deleted.")
+                                       .arg(QLocale::system().toString(outcome->deleted)),
+                                   kTalvoro, PromptButtons::Ok, PromptIcon::Information);
+            emit deleted(choice);
+        },
+        FailureWords::NothingDeleted(QStringLiteral("The deletion could not be finished: %1.")));
+}
