@@ -16,12 +16,6 @@ DatabaseChoiceResult ReadDatabaseChoice(const QString& path, const std::atomic<b
     const QFileInfo info(path);
     result.path = QDir::toNativeSeparators(info.absoluteFilePath());
     try {
-        // Opening a missing file would create an empty database in its place.
-        if (!info.isFile()) {
-            result.failed = true;
-            result.errorText = QStringLiteral("%1: no such file").arg(result.path);
-            return result;
-        }
         Database db;
         if (stop)
             db.StopWhen(stop);
@@ -38,7 +32,7 @@ DatabaseChoiceResult ReadDatabaseChoice(const QString& path, const std::atomic<b
         db.Close();
         return result;
     } catch (const DatabaseError& e) {
-        result.errorText = e.MessageString();
+        result.errorText = e.IsMissingFile() ? QStringLiteral("%1: no such file").arg(result.path) : e.MessageString();
     } catch (const std::bad_alloc&) {
         result.errorText = QStringLiteral("Not enough memory to read the database.");
     } catch (const std::exception& e) {

@@ -9,7 +9,6 @@
 #include "store/Statements.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <optional>
 #include <sqlite3.h>
 
@@ -41,11 +40,6 @@ HistoryDeletion DeleteContactHistory(const QString& databasePath, const QString&
                                      const std::optional<DateRange>& range, qint64 mostMessages, int busyTimeoutMs,
                                      JobContext* context) {
     HistoryDeletion outcome;
-    // Opening would create a missing file.
-    if (!QFileInfo(databasePath).isFile()) {
-        outcome.reason = NoSuchFile(databasePath);
-        return outcome;
-    }
     Database db;
     db.ApplyBusyTimeout(busyTimeoutMs);
     Watch(db, context);
@@ -82,7 +76,7 @@ HistoryDeletion DeleteContactHistory(const QString& databasePath, const QString&
             outcome.result = HistoryDeletion::Result::Cancelled;
         } else {
             outcome.result = HistoryDeletion::Result::Failed;
-            outcome.reason = FailureWords::Reason(e);
+            outcome.reason = e.IsMissingFile() ? NoSuchFile(databasePath) : FailureWords::Reason(e);
         }
         return outcome;
     }
@@ -90,11 +84,6 @@ HistoryDeletion DeleteContactHistory(const QString& databasePath, const QString&
 
 qint64 CountContactHistory(const QString& databasePath, const QString& name, const std::optional<DateRange>& range,
                            QString* reason, int busyTimeoutMs, JobContext* context) {
-    if (!QFileInfo(databasePath).isFile()) {
-        if (reason)
-            *reason = NoSuchFile(databasePath);
-        return -1;
-    }
     try {
         Database db;
         db.ApplyBusyTimeout(busyTimeoutMs);
@@ -104,7 +93,7 @@ qint64 CountContactHistory(const QString& databasePath, const QString& name, con
         return q.AtEnd() ? 0 : q.ColumnInt64(0, 0);
     } catch (const DatabaseError& e) {
         if (reason)
-            *reason = FailureWords::Reason(e);
+            *reason = e.IsMissingFile() ? NoSuchFile(databasePath) : FailureWords::Reason(e);
         return -1;
     }
 }
