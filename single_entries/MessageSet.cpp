@@ -324,20 +324,12 @@ std::vector<int> MessageSet::SelectedRows() const {
     return rows;
 }
 
-std::vector<std::pair<int, int>> MessageSet::SelectedRanges() const {
-    std::vector<std::pair<int, int>> ranges;
+int MessageSet::NextSelectedRow(int after) const {
     const int count = RowCount();
-    int seen = 0;
-    for (int row = 0; row < count && seen < selectedCount; ++row) {
-        if (!selected[size_t(PositionOfRow(row))])
-            continue;
-        ++seen;
-        if (!ranges.empty() && ranges.back().second == row - 1)
-            ranges.back().second = row;
-        else
-            ranges.emplace_back(row, row);
-    }
-    return ranges;
+    for (int row = std::max(after + 1, 0); row < count && selectedCount > 0; ++row)
+        if (selected[size_t(PositionOfRow(row))])
+            return row;
+    return -1;
 }
 
 void MessageSet::SetCurrentRow(int row) {

@@ -67,13 +67,11 @@ std::set<qint64> SelectedIds(const MessageSet& set) {
             rows.push_back(row);
     EXPECT_EQ(set.SelectedRows(), rows);
     EXPECT_EQ(set.SelectedCount(), int(rows.size()));
-    std::vector<int> fromRanges;
-    for (const auto& [first, last] : set.SelectedRanges()) {
-        EXPECT_TRUE(fromRanges.empty() || first > fromRanges.back() + 1) << "ranges apart and ascending";
-        for (int row = first; row <= last; ++row)
-            fromRanges.push_back(row);
-    }
-    EXPECT_EQ(fromRanges, rows);
+    // As the list walks it to draw and to find the preview's row.
+    std::vector<int> walked;
+    for (int row = set.NextSelectedRow(-1); row >= 0; row = set.NextSelectedRow(row))
+        walked.push_back(row);
+    EXPECT_EQ(walked, rows);
     const MessageSet::Chosen chosen = set.ChooseSelected();
     std::vector<qint64> inShownOrder;
     for (const int row : rows)
@@ -190,7 +188,7 @@ TEST(MessageSet, SearchKeepsOnlyTheSelectedMessagesItShows) {
     EXPECT_EQ(SelectedIds(set), std::set<qint64>(zebras.begin(), zebras.end()));
     set.SelectAll(false);
     EXPECT_EQ(set.SelectedCount(), 0);
-    EXPECT_TRUE(set.SelectedRanges().empty());
+    EXPECT_EQ(set.NextSelectedRow(-1), -1);
 }
 
 // After a removal from a search result the list shows what a new search for the text would show: the remaining
