@@ -139,8 +139,13 @@ public:
     int Remove(const Chosen& chosen, std::vector<QString>* removedTexts = nullptr);
 
 private:
+    // Bits of a selection byte. Besides the selected state it carries two marks that live only within one call: a
+    // record to be removed, and a position that a search result keeps.
+    static constexpr uint8_t kSelected = 1;
+    static constexpr uint8_t kRemoved = 2;
+    static constexpr uint8_t kFound = 4;
+
     void Advance() { ++generation; }
-    // The whole list in load order, nothing found, sorted or selected.
     // The whole list in load order (loadOrder: one a load made, used when it is 0, 1, 2, …), no search, no sort,
     // no selection.
     void ResetRows(std::vector<int>* loadOrder = nullptr);
