@@ -1,6 +1,6 @@
 #include "controls/SortableList.h"
 
-#include <QSignalBlocker>
+#include "controls/RowSelectionModel.h"
 
 #include <QAccessible>
 #include <QHeaderView>
@@ -10,8 +10,18 @@
 #include <algorithm>
 #include <utility>
 
-SortableList::SortableList(QWidget* parent) : QTableView(parent), listModel(new OwnerDataModel(this)) {
+SortableList::SortableList(QWidget* parent)
+    : QTableView(parent), listModel(new OwnerDataModel(this)),
+      rowSelection(new RowSelectionModel(listModel, &ownRows, this)) {
     setModel(listModel);
+    QItemSelectionModel* qtSelection = selectionModel();
+    setSelectionModel(rowSelection);
+    delete qtSelection;
+    setItemDelegate(new RowSelectionDelegate(rowSelection, this));
+    connect(rowSelection, &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+        if (!placingCurrent)
+            rowSelection->Store().SetCurrentRow(current.isValid() ? current.row() : -1);
+    });
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // A form creates the control with its parent: that is when the look is set, as when a dialog binds it.
     ApplyLook();
@@ -64,6 +74,8 @@ void SortableList::InsertColumn(int index, const QString& caption, int width) {
 
 void SortableList::SetRowCount(int count) {
     listModel->SetRowCount(count);
+    if (&rowSelection->Store() == &ownRows)
+        ownRows.Reset(listModel->rowCount());
 }
 
 int SortableList::RowCount() const {
@@ -78,98 +90,34 @@ void SortableList::RepaintAll() {
     viewport()->update();
 }
 
+void SortableList::SetSelectionStore(RowSelection* store) {
+    if (store == nullptr) {
+        ownRows.Reset(listModel->rowCount());
+        store = &ownRows;
+    }
+    rowSelection->SetStore(store);
+}
+
 void SortableList::SetAllSelected(bool selected) {
-    QItemSelectionModel* selection = selectionModel();
-    if (!selected) {
-        selection->clearSelection();
-        return;
-    }
-    const int rows = listModel->rowCount();
-    const int columns = listModel->columnCount();
-    if (rows == 0 || columns == 0)
-        return;
-    const QItemSelection all(listModel->index(0, 0), listModel->index(rows - 1, columns - 1));
-    selection->select(all, QItemSelectionModel::ClearAndSelect);
+    rowSelection->SelectAll(selected);
 }
-
-namespace {
-
-// The selected rows as sorted, merged [top, bottom] intervals; the ranges may overlap or split a row.
-std::vector<std::pair<int, int>> SelectedIntervals(const QItemSelection& selection) {
-    std::vector<std::pair<int, int>> intervals;
-    intervals.reserve(static_cast<size_t>(selection.size()));
-    for (const QItemSelectionRange& range : selection) {
-        if (range.isValid())
-            intervals.emplace_back(range.top(), range.bottom());
-    }
-    std::sort(intervals.begin(), intervals.end());
-    std::vector<std::pair<int, int>> merged;
-    for (const auto& interval : intervals) {
-        if (!merged.empty() && interval.first <= merged.back().second + 1)
-            merged.back().second = std::max(merged.back().second, interval.second);
-        else
-            merged.push_back(interval);
-    }
-    return merged;
-}
-
-} // namespace
 
 int SortableList::NextSelected(int after) const {
-    const int from = std::max(after + 1, 0);
-    int best = -1;
-    for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        if (!range.isValid() || range.bottom() < from)
-            continue;
-        const int candidate = std::max(range.top(), from);
-        if (best < 0 || candidate < best)
-            best = candidate;
-    }
-    return best;
+    return rowSelection->Store().NextSelectedRow(after);
 }
 
-void SortableList::SetSelectedRanges(const std::vector<std::pair<int, int>>& ranges, int currentRow) {
-    QItemSelectionModel* selection = selectionModel();
-    const int rows = listModel->rowCount();
-    const int lastColumn = listModel->columnCount() - 1;
-    QItemSelection wanted;
-    wanted.reserve(qsizetype(ranges.size()));
-    for (const auto& [first, last] : ranges) {
-        if (lastColumn < 0 || first < 0 || last >= rows || first > last)
-            continue;
-        wanted.append(QItemSelectionRange(listModel->index(first, 0), listModel->index(last, lastColumn)));
-    }
-    {
-        // Told to nobody: the caller knows what it selects, and the view would work out the screen area of every
-        // old and new range (tens of milliseconds for a hundred thousand of them) only to repaint what is visible.
-        // Cleared first, then selected into an empty model: comparing an old and a new selection of many ranges
-        // costs the product of their sizes.
-        const QSignalBlocker quiet(selection);
-        selection->clearSelection();
-        if (!wanted.isEmpty())
-            selection->select(wanted, QItemSelectionModel::Select);
-        // What was just selected is still Qt's "current" selection, which the next Shift+click or Shift+arrow
-        // replaces; a selection without Current makes it part of the selection proper.
-        selection->select(QItemSelection(), QItemSelectionModel::Select);
-        selection->setCurrentIndex(currentRow >= 0 && currentRow < rows ? listModel->index(currentRow, 0)
-                                                                        : QModelIndex(),
-                                   QItemSelectionModel::NoUpdate);
-    }
+void SortableList::SelectionMoved() {
+    rowSelection->Commit();
+    const RowSelection& store = rowSelection->Store();
+    int row = store.CurrentRow();
+    if (row < 0 || row >= listModel->rowCount())
+        row = store.NextSelectedRow(-1);
+    // Through the view, so that a Shift selection extends from here.
+    placingCurrent = true;
+    setCurrentIndex(row >= 0 ? listModel->index(row, 0) : QModelIndex());
+    placingCurrent = false;
+    rowSelection->Commit();
     viewport()->update();
-}
-
-std::vector<int> SortableList::SelectedRows() const {
-    const auto intervals = SelectedIntervals(selectionModel()->selection());
-    size_t total = 0;
-    for (const auto& interval : intervals)
-        total += static_cast<size_t>(interval.second - interval.first + 1);
-    std::vector<int> rows;
-    rows.reserve(total);
-    for (const auto& interval : intervals) {
-        for (int row = interval.first; row <= interval.second; ++row)
-            rows.push_back(row);
-    }
-    return rows;
 }
 
 int SortableList::HitTest(const QPoint& viewportPos) const {
@@ -223,6 +171,7 @@ void SortableList::OnColumnClick(int column) {
 
 void SortableList::mouseReleaseEvent(QMouseEvent* event) {
     QTableView::mouseReleaseEvent(event);
+    ctrlPress = QItemSelectionModel::NoUpdate;
     if (event->button() == Qt::LeftButton)
         emit listClicked(event->position().toPoint());
 }
@@ -234,6 +183,23 @@ void SortableList::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+QItemSelectionModel::SelectionFlags SortableList::selectionCommand(const QModelIndex& index,
+                                                                   const QEvent* event) const {
+    if (placingCurrent)
+        return QItemSelectionModel::NoUpdate;
+    QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, event);
+    if (!(command & QItemSelectionModel::Toggle) || !index.isValid() || event == nullptr)
+        return command;
+    // Qt would pick a Ctrl+click's direction from its own record, which does not hold the selection.
+    if (event->type() == QEvent::MouseButtonPress)
+        ctrlPress = rowSelection->Store().IsRowSelected(index.row()) ? QItemSelectionModel::Deselect
+                                                                     : QItemSelectionModel::Select;
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseMove) &&
+        ctrlPress != QItemSelectionModel::NoUpdate)
+        command = (command & ~QItemSelectionModel::Toggle) | ctrlPress;
+    return command;
 }
 
 // A report list moves by rows: Home and End go to the first and the last row, not along the current row.
@@ -261,5 +227,7 @@ void SortableList::selectionChanged(const QItemSelection& selected, const QItemS
         announce(selected, QAccessible::SelectionAdd);
         announce(deselected, QAccessible::SelectionRemove);
     }
-    QAbstractItemView::selectionChanged(selected, deselected);
+    // Changes come as the ranges the user or the owner named, not as what they changed: the visible rows are drawn
+    // again.
+    viewport()->update();
 }

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "controls/OwnerDataModel.h"
+#include "controls/RowSelection.h"
 
 #include <QTableView>
 #include <functional>
-#include <vector>
 
 // A virtual report list: the owner sets the row count and answers each shown cell's text. Holds the sort
 // state, shows the sort mark in the header and turns header clicks into sort requests.
+class RowSelectionModel;
+
 class SortableList : public QTableView {
     Q_OBJECT
 public:
@@ -29,16 +31,15 @@ public:
     // Repaints every visible cell (the texts are asked for again).
     void RepaintAll();
 
-    // Every row at once, as one selection range.
+    // Where the selection is kept (null: a flag per row, dropped with the row count). The list keeps no copy of it.
+    void SetSelectionStore(RowSelection* store);
+    // Every row at once.
     void SetAllSelected(bool selected);
     // The first selected row after `after` (-1: from the start); -1 when there is none.
     int NextSelected(int after) const;
-    // Ascending, each row once.
-    std::vector<int> SelectedRows() const;
-    // Replaces the selection with these rows, each pair an inclusive range, ascending and apart; without telling
-    // the selection's listeners (an empty list clears the selection quietly). The rows become the selection proper,
-    // which a Shift+click or Shift+arrow then extends from currentRow (-1: no current row).
-    void SetSelectedRanges(const std::vector<std::pair<int, int>>& ranges, int currentRow = -1);
+    // The rows show other items now: the highlight is drawn again from the store, and the current row goes to the
+    // store's current item (hidden, the first selected row takes its place), from where Shift selection extends.
+    void SelectionMoved();
     // The row under a point of the viewport, -1 when none.
     int HitTest(const QPoint& viewportPos) const;
 
@@ -61,8 +62,10 @@ protected:
     void OnColumnClick(int column);
 
     void changeEvent(QEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
@@ -70,6 +73,12 @@ private:
     int RowHeight() const;
 
     OwnerDataModel* listModel;
+    RowFlags ownRows;
+    RowSelectionModel* rowSelection;
+    // Set while the list moves its current row itself: that changes neither the selection nor the store's current.
+    bool placingCurrent = false;
+    // A Ctrl+click selects or deselects by what its row was; a drag that follows does the same to the rows it covers.
+    mutable QItemSelectionModel::SelectionFlags ctrlPress = QItemSelectionModel::NoUpdate;
     int markColumn = -1;
     bool markDescending = true;
 };

@@ -149,7 +149,7 @@ void SingleEntriesPage::FinishDeletion(const MessageSet::Chosen& chosen, const D
         // A search result comes back in the order of the whole list.
         if (messages.Filtered())
             List()->ResetSortState();
-        ShowSelection();
+        List()->SelectionMoved();
         List()->RepaintAll();
         ShowCount(messages.RowCount());
         // A stop that came after the commit changes nothing, but the user who asked for it must learn so.

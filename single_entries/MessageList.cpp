@@ -2,7 +2,6 @@
 
 #include "controls/MessageListView.h"
 
-#include <QItemSelection>
 #include <memory>
 
 const MessageData& SingleEntriesPage::RecordOfRow(int row) const {
@@ -18,41 +17,11 @@ void SingleEntriesPage::FillCell(CellRequest& info) {
         info.text.truncate(info.textMax - 1);
 }
 
-void SingleEntriesPage::OnListSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
-    if (showingSelection)
-        return;
-    for (const QItemSelectionRange& range : deselected) {
-        if (range.isValid())
-            messages.SelectRows(range.top(), range.bottom(), false);
-    }
-    for (const QItemSelectionRange& range : selected) {
-        if (range.isValid())
-            messages.SelectRows(range.top(), range.bottom(), true);
-    }
-}
-
-void SingleEntriesPage::OnListCurrentChanged(const QModelIndex& current) {
-    if (showingSelection)
-        return;
-    messages.SetCurrentRow(current.isValid() ? current.row() : -1);
-}
-
-void SingleEntriesPage::ShowSelection() {
-    showingSelection = true;
-    const std::vector<std::pair<int, int>> ranges = messages.SelectedRanges();
-    // The current message where it now is; hidden by a search, the first selected row takes its place.
-    int currentRow = messages.CurrentRow();
-    if (currentRow < 0 && !ranges.empty())
-        currentRow = ranges.front().first;
-    List()->SetSelectedRanges(ranges, currentRow);
-    showingSelection = false;
-}
-
 void SingleEntriesPage::ShowRows() {
     // Setting the count resets the list (and its scroll position): only when the number of rows changed.
     if (List()->RowCount() != messages.RowCount())
         List()->SetRowCount(messages.RowCount());
-    ShowSelection();
+    List()->SelectionMoved();
     List()->RepaintAll();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/RowSelection.h"
 #include "single_entries/MessageData.h"
 
 #include <QLocale>
@@ -23,7 +24,9 @@ struct LoadResult;
 //
 // The generation advances on every change of the records or of what a row shows (load, removal, sort, search), so
 // messages chosen before such a change can be recognised as stale.
-class MessageSet {
+//
+// The selection is the list's one store of it: the list draws and changes it here, by row.
+class MessageSet : public RowSelection {
 public:
     using Records = std::vector<MessageData>;
     using RecordsPtr = std::shared_ptr<const Records>;
@@ -102,17 +105,17 @@ public:
     const QString& SearchText() const { return searchText; }
 
     // Selection, by message.
-    void SelectRows(int first, int last, bool selected); // rows first..last inclusive, cut to the shown rows
-    void SelectAll(bool selected);                       // every shown row
-    bool IsRowSelected(int row) const;
+    void SelectRows(int first, int last, bool selected) override; // rows first..last inclusive, cut to the shown rows
+    void SelectAll(bool selected) override;                       // every shown row
+    bool IsRowSelected(int row) const override;
+    int NextSelectedRow(int after) const override;
     int SelectedCount() const { return selectedCount; }
-    // Shown rows of the selected messages, ascending, and the same as inclusive ranges (for the list's highlight).
+    // Shown rows of the selected messages, ascending.
     std::vector<int> SelectedRows() const;
-    std::vector<std::pair<int, int>> SelectedRanges() const;
     // The list's current row (the focus, where Shift selection starts), kept by message like the selection: the
     // row it is shown in now, -1 for none or while it is not shown. A removed message leaves it unset.
-    void SetCurrentRow(int row);
-    int CurrentRow() const;
+    void SetCurrentRow(int row) override;
+    int CurrentRow() const override;
 
     // Messages that a button press works on, taken before anything can change what a row shows.
     struct Chosen {
@@ -136,8 +139,13 @@ public:
     int Remove(const Chosen& chosen, std::vector<QString>* removedTexts = nullptr);
 
 private:
+    // Bits of a selection byte. Besides the selected state it carries two marks that live only within one call: a
+    // record to be removed, and a position that a search result keeps.
+    static constexpr uint8_t kSelected = 1;
+    static constexpr uint8_t kRemoved = 2;
+    static constexpr uint8_t kFound = 4;
+
     void Advance() { ++generation; }
-    // The whole list in load order, nothing found, sorted or selected.
     // The whole list in load order (loadOrder: one a load made, used when it is 0, 1, 2, …), no search, no sort,
     // no selection.
     void ResetRows(std::vector<int>* loadOrder = nullptr);

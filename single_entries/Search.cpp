@@ -17,8 +17,7 @@ void SingleEntriesPage::OnSearchChange() {
     if (jobs.Running() && searchJobRunning)
         jobs.CancelAndWait();
     ui->selectAllButton->setText(QStringLiteral("Select All"));
-    List()->SetSelectedRanges({});
-    messages.SelectAll(false);
+    List()->SetAllSelected(false);
     const QString text = ui->searchBox->text();
     if (text.isEmpty()) {
         if (searchTimerId != 0)
@@ -26,7 +25,7 @@ void SingleEntriesPage::OnSearchChange() {
         searchTimerId = 0;
         messages.SearchNow(QString());
         List()->SetRowCount(messages.RowCount());
-        ShowSelection();
+        List()->SelectionMoved();
         List()->RepaintAll();
         ShowCount(messages.RowCount(), QStringLiteral("Total Records:"));
         List()->ResetSortState();
@@ -73,7 +72,7 @@ int SingleEntriesPage::RunSearch(const QString& text) {
 
 void SingleEntriesPage::ShowSearchResult() {
     List()->SetRowCount(messages.RowCount());
-    ShowSelection();
+    List()->SelectionMoved();
     List()->RepaintAll();
     ShowCount(messages.RowCount(), QStringLiteral("Found Records:"));
     List()->ResetSortState();

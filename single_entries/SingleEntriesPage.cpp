@@ -12,7 +12,6 @@
 
 #include <QDateTime>
 #include <QFontMetrics>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -71,11 +70,8 @@ void SingleEntriesPage::WireMessageMap() {
     connect(ui->exportSelectedButton, &QPushButton::clicked, this, &SingleEntriesPage::OnExportSelected); // 1044
     connect(ui->exportAllButton, &QPushButton::clicked, this, &SingleEntriesPage::OnExportAll);           // 1045
     // IDOK, IDCANCEL: keyPressEvent swallows Enter and Esc.
-    // The user's selection is kept by message in the set.
-    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            &SingleEntriesPage::OnListSelectionChanged);
-    connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &SingleEntriesPage::OnListCurrentChanged);
+    // The list keeps its selection in the set, by message.
+    list->SetSelectionStore(&messages);
     list->SetMessageTarget(this);
     ui->searchBox->SetMessageTarget(this);
     auto handler = [this](long (SingleEntriesPage::*method)(quintptr, qintptr)) {

@@ -19,8 +19,6 @@
 
 class AccountHistoryPage;
 class MessageListView;
-class QItemSelection;
-class QModelIndex;
 struct DeletionOutcome;
 struct LoadResult;
 struct LoadSnapshot;
@@ -123,9 +121,6 @@ private:
     // The list after its rows changed meaning: row count, the selected messages highlighted where they now are,
     // repaint.
     void ShowRows();
-    void ShowSelection();
-    void OnListSelectionChanged(const QItemSelection& selected, const QItemSelection& deselected);
-    void OnListCurrentChanged(const QModelIndex& current);
 
     // Loading.
     void StartLoading(LoadSnapshot snapshot);
@@ -191,8 +186,6 @@ private:
     // Above zero while a message box or file dialog is open: the delayed search waits, so no row changes meaning
     // under a question about it.
     int promptsOpen = 0;
-    // Set while the page itself puts the set's selection into the list, so that echo is not taken as the user's.
-    bool showingSelection = false;
     bool searchJobRunning = false;
     // Set once the page stops its work for good: jobs that end then report nothing.
     bool stopping = false;

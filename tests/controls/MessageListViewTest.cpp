@@ -36,6 +36,13 @@ protected:
         QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     }
 
+    std::vector<int> SelectedRows() const {
+        std::vector<int> rows;
+        for (int row = list->NextSelected(-1); row >= 0; row = list->NextSelected(row))
+            rows.push_back(row);
+        return rows;
+    }
+
     QPoint RowPoint(int row) const { return QPoint(20, list->rowViewportPosition(row) + list->rowHeight(row) / 2); }
 
     MessageRecorder page;
@@ -130,7 +137,7 @@ TEST_F(MessageListViewTest, CtrlASelectsAMillionRowsWithoutPosting) {
     list->SetRowCount(1000000);
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(page.Deliver().empty());
-    const std::vector<int> rows = list->SelectedRows();
+    const std::vector<int> rows = SelectedRows();
     ASSERT_EQ(rows.size(), 1000000u);
     EXPECT_EQ(rows.front(), 0);
     EXPECT_EQ(rows.back(), 999999);
@@ -140,7 +147,7 @@ TEST_F(MessageListViewTest, CtrlASelectsAMillionRowsWithoutPosting) {
 
     // A new row count keeps nothing of the old selection.
     list->SetRowCount(10);
-    EXPECT_TRUE(list->SelectedRows().empty());
+    EXPECT_TRUE(SelectedRows().empty());
     EXPECT_EQ(list->NextSelected(-1), -1);
 }
 
@@ -157,15 +164,15 @@ TEST_F(MessageListViewTest, ScatteredSelections) {
     // Ctrl+click toggles one more row through the view itself.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(1));
 
-    EXPECT_EQ(list->SelectedRows(), (std::vector<int>{1, 3, 5, 6, 7, 9, 99}));
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{1, 3, 5, 6, 7, 9, 99}));
     const std::pair<int, int> next[] = {{-1, 1}, {1, 3}, {3, 5}, {5, 6}, {7, 9}, {8, 9}, {9, 99}, {99, -1}};
     for (const auto& [after, expected] : next)
         EXPECT_EQ(list->NextSelected(after), expected) << "after " << after;
 
     list->SetAllSelected(false);
-    EXPECT_TRUE(list->SelectedRows().empty());
+    EXPECT_TRUE(SelectedRows().empty());
     list->SetAllSelected(true);
-    EXPECT_EQ(list->SelectedRows().size(), 100u);
+    EXPECT_EQ(SelectedRows().size(), 100u);
 }
 
 TEST_F(MessageListViewTest, CellTextIsCutToTheBuffer) {

@@ -126,7 +126,7 @@ TEST(InstantSearch, SearchesAtOnceUpTo100000Records) {
     EXPECT_EQ(f.CountText(), "100");
     EXPECT_EQ(f.Caption(), "Found Records:");
     EXPECT_EQ(f.Cell(1, 0), "a NeEdLe in 1000");
-    EXPECT_TRUE(f.List()->SelectedRows().empty());
+    EXPECT_TRUE(f.SelectedRows().empty());
     f.Search("");
     EXPECT_EQ(f.Rows(), 100000);
     EXPECT_EQ(f.Caption(), "Total Records:");
@@ -139,7 +139,7 @@ TEST(InstantSearch, Above100000WaitsForAPauseInTyping) {
     ASSERT_EQ(f.SelectAllCaption(), "Deselect All");
     f.Search("needle"); // the change alone clears the selection but searches nothing
     EXPECT_EQ(f.SelectAllCaption(), "Select All");
-    EXPECT_TRUE(f.List()->SelectedRows().empty());
+    EXPECT_TRUE(f.SelectedRows().empty());
     EXPECT_EQ(f.Rows(), 100001);
     EXPECT_EQ(f.Caption(), "Total Records:");
 
@@ -173,18 +173,18 @@ TEST(Selection, SelectAllCaptionCycleAndCtrlA) {
     QPushButton* button = f.Child<QPushButton>("selectAllButton");
     button->click();
     EXPECT_EQ(f.SelectAllCaption(), "Deselect All");
-    EXPECT_EQ(f.List()->SelectedRows(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(f.SelectedRows(), (std::vector<int>{0, 1, 2}));
     button->click();
     EXPECT_EQ(f.SelectAllCaption(), "Select All");
-    EXPECT_TRUE(f.List()->SelectedRows().empty());
+    EXPECT_TRUE(f.SelectedRows().empty());
 
     QTest::keyClick(f.List(), Qt::Key_A, Qt::ControlModifier);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(f.List()->SelectedRows(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(f.SelectedRows(), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(f.SelectAllCaption(), "Select All");
     button->click(); // selects all again
     EXPECT_EQ(f.SelectAllCaption(), "Deselect All");
-    EXPECT_EQ(f.List()->SelectedRows(), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(f.SelectedRows(), (std::vector<int>{0, 1, 2}));
 }
 
 TEST(Selection, PreviewFollowsClicksAndArrowKeys) {

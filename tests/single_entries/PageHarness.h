@@ -43,6 +43,13 @@ struct PageHarness {
     QString SelectAllCaption() const { return Child<QPushButton>("selectAllButton")->text(); }
     QString Preview() const { return Child<QPlainTextEdit>("previewBox")->toPlainText(); }
     int Rows() const { return List()->RowCount(); }
+    // The rows the list shows selected, ascending.
+    std::vector<int> SelectedRows() const {
+        std::vector<int> rows;
+        for (int row = List()->NextSelected(-1); row >= 0; row = List()->NextSelected(row))
+            rows.push_back(row);
+        return rows;
+    }
 
     // Accounts and contacts as discovery would leave them; account `selected` chosen in the account list.
     void SetAccounts(const std::vector<AccountRecord>& accounts, const std::vector<ContactRecord>& contacts,

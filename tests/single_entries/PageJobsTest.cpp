@@ -77,7 +77,7 @@ TEST(PageJobs, CancelledDeletionKeepsEveryMessageAndTheWindowAnswers) {
     EXPECT_EQ(f.Rows(), kMessages);
     // The selection stays, for a second try.
     EXPECT_EQ(f.page->Messages().SelectedCount(), kMessages);
-    EXPECT_EQ(f.List()->SelectedRows().size(), size_t(kMessages));
+    EXPECT_EQ(f.SelectedRows().size(), size_t(kMessages));
     EXPECT_EQ(MessageIds(f.db), f.ids);
     EXPECT_EQ(QueryInt(f.db, "select count(*) from pragma_integrity_check where integrity_check = 'ok'"), 1);
     EXPECT_TRUE(f.Child<QPushButton>("deleteButton")->isEnabled());

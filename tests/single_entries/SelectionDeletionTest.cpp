@@ -81,7 +81,7 @@ TEST(Deletion, NothingSelectedOrCancelChangesNothing) {
               "Are you sure you want to delete the selected item(s) ?\n2 message(s) will be deleted.");
     EXPECT_EQ(f.prompts.asked[0].caption, "Confirm deletion");
     EXPECT_EQ(f.prompts.asked[0].buttons, PromptButtons::OkCancel);
-    EXPECT_EQ(f.List()->SelectedRows(), (std::vector<int>{1, 4}));
+    EXPECT_EQ(f.SelectedRows(), (std::vector<int>{1, 4}));
     EXPECT_EQ(f.Rows(), 10);
     EXPECT_EQ(MessageIds(f.db), f.ids);
 }
@@ -100,7 +100,7 @@ TEST(Deletion, FromASortedSearchResult) {
     EXPECT_EQ(f.Rows(), 2);
     EXPECT_EQ(f.CountText(), "2");
     EXPECT_EQ(f.Caption(), "Found Records:");
-    EXPECT_TRUE(f.List()->SelectedRows().empty());
+    EXPECT_TRUE(f.SelectedRows().empty());
     EXPECT_EQ(f.List()->sortColumn, -1);
     QList<qint64> rest = {f.ids[0], f.ids[3], f.ids[6], f.ids[9]}; // back in the order of the records
     for (qint64 id : gone)
@@ -170,7 +170,7 @@ TEST(Deletion, UnopenableDatabaseKeepsEveryRow) {
     EXPECT_FALSE(f.page->IsBusy());
     EXPECT_EQ(f.Rows(), 10);
     // The user may try again once the file is back.
-    EXPECT_EQ(f.List()->SelectedRows(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(f.SelectedRows(), (std::vector<int>{0, 1}));
     EXPECT_FALSE(QFile::exists(f.db));
     ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
     EXPECT_EQ(f.prompts.asked.back().text, "Nothing was deleted.\nThe database file cannot be opened.");

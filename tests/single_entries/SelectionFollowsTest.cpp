@@ -69,7 +69,7 @@ TEST(SelectionFollows, SortByAnyColumnDeletesTheSelectedMessage) {
             f.SelectRows({3});
             f.Sort(column, descending);
             // Highlighted where the message went.
-            EXPECT_EQ(f.List()->SelectedRows(), std::vector<int>{f.RowOf(chosen)});
+            EXPECT_EQ(f.SelectedRows(), std::vector<int>{f.RowOf(chosen)});
             f.Delete(PromptAnswer::Ok);
             ASSERT_GE(f.prompts.asked.size(), 1u);
             EXPECT_EQ(f.prompts.asked.front().text,
@@ -104,15 +104,15 @@ void ExpectShiftExtends(PageHarness& f, const QList<qint64>& ids, int lastClicke
     rearrange();
     const int first = rowOf(ids[1]);
     const int last = rowOf(ids[lastClicked]);
-    ASSERT_EQ(list->SelectedRows(), (std::vector<int>{first, last}));
+    ASSERT_EQ(f.SelectedRows(), (std::vector<int>{first, last}));
     ASSERT_GT(last - 2, first);
 
     QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);
-    EXPECT_EQ(list->SelectedRows(), (std::vector<int>{first, last - 1, last}));
+    EXPECT_EQ(f.SelectedRows(), (std::vector<int>{first, last - 1, last}));
     click(last - 2, Qt::ShiftModifier);
-    EXPECT_EQ(list->SelectedRows(), (std::vector<int>{first, last - 2, last - 1, last}));
+    EXPECT_EQ(f.SelectedRows(), (std::vector<int>{first, last - 2, last - 1, last}));
     // What a button acts on is what is highlighted.
-    EXPECT_EQ(f.page->Messages().SelectedRows(), list->SelectedRows());
+    EXPECT_EQ(f.page->Messages().SelectedRows(), f.SelectedRows());
 }
 
 // A selection that a sort put back is the user's selection.

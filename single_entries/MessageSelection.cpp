@@ -1,0 +1,91 @@
+#include "single_entries/MessageSet.h"
+
+#include <algorithm>
+#include <numeric>
+
+// The selection and the messages a button works on: the list reads and changes the selection here, by row, and it
+// is kept by position, so it follows the messages to their rows.
+
+void MessageSet::SelectRows(int first, int last, bool on) {
+    first = std::max(first, 0);
+    last = std::min(last, RowCount() - 1);
+    for (int row = first; row <= last; ++row) {
+        uint8_t& state = selected[size_t(PositionOfRow(row))];
+        if (bool(state) != on) {
+            state = on ? kSelected : 0;
+            selectedCount += on ? 1 : -1;
+        }
+    }
+}
+
+void MessageSet::SelectAll(bool on) {
+    if (!on || !filtered) {
+        std::fill(selected.begin(), selected.end(), on ? kSelected : 0);
+        selectedCount = on ? int(selected.size()) : 0;
+        return;
+    }
+    // Only shown messages are ever selected, so the found ones are all there are now.
+    for (const int position : found)
+        selected[size_t(position)] = kSelected;
+    selectedCount = int(found.size());
+}
+
+bool MessageSet::IsRowSelected(int row) const {
+    return row >= 0 && row < RowCount() && selected[size_t(PositionOfRow(row))] != 0;
+}
+
+std::vector<int> MessageSet::SelectedRows() const {
+    std::vector<int> rows;
+    rows.reserve(size_t(selectedCount));
+    const int count = RowCount();
+    for (int row = 0; row < count && int(rows.size()) < selectedCount; ++row)
+        if (selected[size_t(PositionOfRow(row))])
+            rows.push_back(row);
+    return rows;
+}
+
+int MessageSet::NextSelectedRow(int after) const {
+    const int count = RowCount();
+    for (int row = std::max(after + 1, 0); row < count && selectedCount > 0; ++row)
+        if (selected[size_t(PositionOfRow(row))])
+            return row;
+    return -1;
+}
+
+void MessageSet::SetCurrentRow(int row) {
+    currentPosition = row >= 0 && row < RowCount() ? PositionOfRow(row) : -1;
+}
+
+int MessageSet::CurrentRow() const {
+    if (currentPosition < 0)
+        return -1;
+    const std::vector<int>& rows = filtered ? found : order;
+    const auto it = std::find(rows.begin(), rows.end(), currentPosition);
+    return it == rows.end() ? -1 : int(it - rows.begin());
+}
+
+MessageSet::Chosen MessageSet::ChooseRows(const std::vector<int>& rows) const {
+    Chosen chosen;
+    chosen.generation = generation;
+    chosen.positions.reserve(rows.size());
+    chosen.ids.reserve(rows.size());
+    const int count = RowCount();
+    for (const int row : rows) {
+        if (row < 0 || row >= count)
+            continue;
+        const int position = PositionOfRow(row);
+        chosen.positions.push_back(position);
+        chosen.ids.push_back((*records)[size_t(position)].id);
+    }
+    return chosen;
+}
+
+MessageSet::Chosen MessageSet::ChooseSelected() const {
+    return ChooseRows(SelectedRows());
+}
+
+MessageSet::Chosen MessageSet::ChooseAll() const {
+    std::vector<int> rows(static_cast<size_t>(RowCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    return ChooseRows(rows);
+}
