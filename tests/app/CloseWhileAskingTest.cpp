@@ -6,6 +6,7 @@
 #include "single_entries/SingleEntriesPage.h"
 #include "tests/support/AppDataOverride.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitIdle.h"
 #include "tools/FixtureDb.h"
 #include "ui_AccountHistoryPage.h"
 
@@ -56,7 +57,7 @@ TEST(CloseWhileAsking, TheQuestionIsCancelledAndNothingIsDeleted) {
             f.dialog->accountHistoryPage->Form().deleteHistoryButton->click();
         } else {
             f.dialog->ShowPage(1);
-            ASSERT_TRUE(f.dialog->singleEntriesPage->WaitIdle(60000));
+            ASSERT_TRUE(WaitIdle(*f.dialog->singleEntriesPage, 60000));
             f.dialog->singleEntriesPage->findChild<QPushButton*>("selectAllButton")->click();
             f.dialog->singleEntriesPage->findChild<QPushButton*>("deleteButton")->click();
         }
