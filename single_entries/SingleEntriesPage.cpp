@@ -7,6 +7,7 @@
 #include "single_entries/Counts.h"
 #include "single_entries/Loader.h"
 #include "single_entries/MessageLoads.h"
+#include "single_entries/PageLook.h"
 #include "store/Dates.h"
 
 #include "ui_SingleEntriesPage.h"
@@ -20,7 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <algorithm>
-#include <optional>
 
 namespace {
 
@@ -42,15 +42,6 @@ private:
     SearchPause& pause;
 };
 
-int DateColumnWidth(const QFontMetrics& metrics) {
-    int widest = 0;
-    for (int month = 1; month <= 12; ++month) {
-        const QDateTime sample(QDate(2000, month, 28), QTime(20, 58, 58));
-        widest = std::max(widest, metrics.horizontalAdvance(FormatMessageDate(qint32(sample.toSecsSinceEpoch()))));
-    }
-    return widest + 2 * metrics.averageCharWidth() + 4; // the cell's margins
-}
-
 } // namespace
 
 SingleEntriesPage::SingleEntriesPage(Prompts& prompts, QWidget* parent)
@@ -62,33 +53,13 @@ SingleEntriesPage::SingleEntriesPage(Prompts& prompts, QWidget* parent)
       exporter(*this, this, messages, work, gate), loads(new MessageLoads(this)) {
     ui->setupUi(this);
     setFixedSize(size());
-    FitCaptions();
+    FitCaptions(*ui);
     Wire();
 }
 
 SingleEntriesPage::~SingleEntriesPage() {
     // A running loader or job reports to this page: stop them and wait, so nothing reaches a page that is gone.
     StopWork();
-}
-
-void SingleEntriesPage::FitCaptions() {
-    // The form's positions assume a narrow dialog font; with a wider one the two captions on the left would be
-    // cut. They may start further left, and the count moves right of its longest caption.
-    const auto fit = [](QLabel* label, const QString& longest, int rightLimit) {
-        const int needed = label->fontMetrics().horizontalAdvance(longest) + 2;
-        QRect area = label->geometry();
-        if (needed <= area.width())
-            return area.right();
-        area.setWidth(needed);
-        if (area.right() > rightLimit)
-            area.moveLeft(std::max(4, rightLimit - needed + 1));
-        label->setGeometry(area);
-        return area.right();
-    };
-    fit(ui->searchLabel, ui->searchLabel->text(), ui->searchBox->x() - 4);
-    const int captionRight = fit(ui->countCaption, QStringLiteral("Found Records:"), ui->countText->x() - 4);
-    if (captionRight + 4 > ui->countText->x())
-        ui->countText->move(captionRight + 4, ui->countText->y());
 }
 
 MessageListView* SingleEntriesPage::List() const {
@@ -157,16 +128,7 @@ void SingleEntriesPage::keyPressEvent(QKeyEvent* e) {
 bool SingleEntriesPage::Initialize() {
     MessageListView* list = List();
     list->setShowGrid(true);
-    // Display Name and To Contact are wider than first drawn, so that their captions and the sort mark fit in the
-    // desktop's default font at the large-text size.
-    // The Date column takes the widest date of a year in the list's font, so no time of day is cut; the message
-    // column gives up what it takes.
-    const int dateWidth = std::max(129, DateColumnWidth(list->fontMetrics()));
-    list->InsertColumn(0, QStringLiteral("Chat Message"), 364 - (dateWidth - 129));
-    list->InsertColumn(1, QStringLiteral("User Name"), 100);
-    list->InsertColumn(2, QStringLiteral("Display Name"), 124);
-    list->InsertColumn(3, QStringLiteral("To Contact(owner only)"), 184);
-    list->InsertColumn(4, QStringLiteral("Date"), dateWidth);
+    AddMessageColumns(*list);
     list->SetRowCount(messages.RowCount());
     ShowCount(messages.RowCount());
     return true;
@@ -230,64 +192,28 @@ void SingleEntriesPage::ShowAccount(AccountHistoryPage* page) {
     // A load or a job is under way: the main window never hands over then; ignore it if it happens.
     if (page == nullptr || IsBusy())
         return;
-    const int selected = page->SelectedAccount();
-    if (selected < 0 || selected >= int(page->accountRecords.size()))
+    LoadSnapshot snapshot;
+    switch (shown.Take(*page, snapshot)) {
+    case ShownAccount::Choice::None:
+    case ShownAccount::Choice::Unchanged:
         return;
-    const AccountRecord& account = page->accountRecords[size_t(selected)];
-
-    const bool between = page->IsBetweenChecked();
-    std::optional<qint64> from;
-    std::optional<qint64> to;
-    std::optional<DateRange> bounds;
-    if (between) {
-        const QDateTime start = page->RangeStart();
-        const QDateTime end = page->RangeEnd();
-        from = ToSeconds(start);
-        to = ToSeconds(end);
-        bounds = RangeBounds(start, end);
-        if (!from || !to || !bounds) {
-            // The list must not go on showing another choice's messages for deletion and export.
-            DropShownAccount();
-            Ask(this, QStringLiteral("The chosen dates cannot be used for loading the messages."), kTalvoro,
-                PromptButtons::Ok, PromptIcon::Warning);
-            return;
-        }
+    case ShownAccount::Choice::UnusableDates:
+        // The list must not go on showing another choice's messages for deletion and export.
+        DropShownAccount();
+        Ask(this, QStringLiteral("The chosen dates cannot be used for loading the messages."), kTalvoro,
+            PromptButtons::Ok, PromptIcon::Warning);
+        return;
+    case ShownAccount::Choice::Changed:
+        break;
     }
-
-    const bool sameRange = between ? (lastLoadFiltered && *from == lastFrom && *to == lastTo) : !lastLoadFiltered;
-    if (account.databasePath == databasePath && account.accountName == accountName && page->historyChanged == 0 &&
-        sameRange)
-        return;
-
-    page->historyChanged = 0;
-    databasePath = account.databasePath;
-    accountName = account.accountName;
-    accountIndex = account.listIndex;
-    MessageSet::RecordsPtr previousRecords = messages.TakeRecords();
+    snapshot.previousRecords = messages.TakeRecords();
     EmptySearchBox();
     ui->countCaption->setText(QStringLiteral("Total Records:"));
-
-    LoadSnapshot snapshot;
-    snapshot.databasePath = databasePath;
-    snapshot.accountName = accountName;
-    snapshot.accountIndex = accountIndex;
-    snapshot.useRange = between;
-    lastLoadFiltered = between;
-    if (between) {
-        lastFrom = *from;
-        lastTo = *to;
-        snapshot.startBound = bounds->low;
-        snapshot.endBound = bounds->high;
-    }
-    snapshot.contacts = page->contactRecords;
-    snapshot.previousRecords = std::move(previousRecords);
     StartLoading(std::move(snapshot));
 }
 
 void SingleEntriesPage::DropShownAccount() {
-    databasePath.clear();
-    accountName.clear();
-    accountIndex = -1;
+    shown.Forget();
     messages.Clear();
     ui->previewBox->clear();
     // The empty box's change handler empties the list, its selection and sort mark, and shows the count 0.
@@ -534,7 +460,7 @@ void SingleEntriesPage::ToggleSelectAll() {
 
 void SingleEntriesPage::DeleteSelected() {
     gate.Run(QStringLiteral("Nothing was deleted."),
-             [this] { deletion.Start(messages.ChooseSelected(), databasePath, busyTimeoutMs); });
+             [this] { deletion.Start(messages.ChooseSelected(), shown.DatabasePath(), busyTimeoutMs); });
 }
 
 void SingleEntriesPage::ExportSelected() {

@@ -7,6 +7,7 @@
 #include "single_entries/ChosenExport.h"
 #include "single_entries/MessageSet.h"
 #include "single_entries/SearchPause.h"
+#include "single_entries/ShownAccount.h"
 #include "store/Database.h"
 
 #include <QPoint>
@@ -69,7 +70,7 @@ public:
     bool SearchPending() const { return pause.Pending(); }
     // How long a deletion waits for a database another program holds.
     void SetBusyTimeout(int ms) { busyTimeoutMs = ms; }
-    const QString& DatabasePath() const { return databasePath; }
+    const QString& DatabasePath() const { return shown.DatabasePath(); }
 
     Ui::SingleEntriesPage& Form() { return *ui; }
     MessageListView* List() const;
@@ -100,7 +101,6 @@ private:
     friend struct SingleEntriesPageTestAccess;
 
     void Wire();
-    void FitCaptions();
     void EmptySearchBox();
     // Texts of the count and its caption; the caption labels the count for screen readers, the number is its name.
     void ShowCount(int count, const QString& caption);
@@ -146,14 +146,8 @@ private:
     // A child of the page.
     MessageLoads* loads = nullptr;
 
-    // The account shown and the choice it was loaded with.
     AccountHistoryPage* accountPage = nullptr;
-    QString databasePath;
-    QString accountName;
-    int accountIndex = -1;
-    bool lastLoadFiltered = false;
-    qint64 lastFrom = 0;
-    qint64 lastTo = 0;
+    ShownAccount shown;
 
     bool loading = false;
     int busyTimeoutMs = Database::kDefaultBusyTimeoutMs;
