@@ -30,7 +30,7 @@ void SortStalls(PageRig& rig, int runs) {
             Settle();
             LoopGapProbe probe;
             probe.Start();
-            page.OnSortColumn(quintptr(column), 0); // the first click sorts descending
+            page.SortByColumn(column, true); // the first click sorts descending
             rig.WaitPageIdle();
             stalls.Stop(probe);
         }
@@ -65,7 +65,7 @@ void SearchStalls(PageRig& rig, int runs) {
             probe.Start();
             const qint64 typedNs = NowNs();
             box->setText(needle.text);
-            page.OnSearchKeyUp(0, 0);
+            page.WaitForTypingPause();
             RunLoopUntil([&] { return !page.SearchPending() && !page.IsBusy(); });
             search.Stop(probe);
             // A set within the instant-search limit is searched as the text changes, without a job.
@@ -103,7 +103,7 @@ void ExportStalls(PageRig& rig, int runs) {
             LoopGapProbe probe;
             probe.Start();
             seconds.push_back(SecondsOf([&] {
-                page.OnExportAll();
+                page.ExportAll();
                 rig.WaitPageIdle();
             }));
             stalls.Stop(probe);

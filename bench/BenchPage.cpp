@@ -48,7 +48,7 @@ void RunPage(const BenchOptions& options) {
                 rig.ResetToLoadOrder();
                 const double cpuStart = ProcessCpuMs();
                 ms.push_back(MillisecondsOf([&] {
-                    page.OnSortColumn(quintptr(column), ascending ? 1 : 0);
+                    page.SortByColumn(column, !ascending);
                     rig.WaitPageIdle();
                 }));
                 cpu.push_back(ProcessCpuMs() - cpuStart);

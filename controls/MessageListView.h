@@ -2,28 +2,22 @@
 
 #include "controls/SortableList.h"
 
-#include <QPointer>
-
 class QKeyEvent;
 
-// The message list of the Single Entries page: sort requests and navigation keys go to the page as posted
-// messages (WM_APP+3 and WM_APP+12).
+// The message list of the Single Entries page: tells sort requests and navigation keys as signals, before the list
+// has moved its selection; a page that reads the selection connects them queued.
 class MessageListView : public SortableList {
     Q_OBJECT
 public:
     explicit MessageListView(QWidget* parent = nullptr);
 
-    // Who receives the posted messages; the parent widget when none is set.
-    void SetMessageTarget(QObject* page);
-
     bool SortRequested(int column, bool descending) override;
 
+signals:
+    void sortRequested(int column, bool descending);
+    // A key that moves the selection (arrows up and down, page keys, Home, End) was pressed.
+    void navigated();
+
 protected:
-    void OnKeyDown(QKeyEvent* event);
     void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QObject* MessageTarget() const;
-
-    QPointer<QObject> target;
 };

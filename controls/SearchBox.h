@@ -1,26 +1,21 @@
 #pragma once
 
 #include <QLineEdit>
-#include <QPointer>
 
 class QKeyEvent;
 
-// The search box: after a key release that leaves a changed, non-empty text it posts WM_APP+5 to the page.
+// The search box: tells typed() after a key release that leaves a changed, non-empty text.
 class SearchBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit SearchBox(QWidget* parent = nullptr);
 
-    // The text of the last post; emptied when a key release finds the box empty.
-    QString lastPostedText;
+    // The text of the last typed(); emptied when a key release finds the box empty.
+    QString lastTypedText;
 
-    // Who receives the posted message; the parent widget when none is set.
-    void SetMessageTarget(QObject* page);
+signals:
+    void typed();
 
 protected:
-    void OnKeyUp(QKeyEvent* event);
     void keyReleaseEvent(QKeyEvent* event) override;
-
-private:
-    QPointer<QObject> target;
 };

@@ -1,108 +1,110 @@
 #include "single_entries/SingleEntriesPage.h"
 
+#include "account_history/AccountHistoryPage.h"
 #include "controls/MessageListView.h"
 #include "controls/ProgressWindow.h"
 #include "controls/SearchBox.h"
-#include "platform/AppMessage.h"
-#include "platform/Prompts.h"
+#include "single_entries/Counts.h"
 #include "single_entries/Loader.h"
+#include "single_entries/MessageLoads.h"
+#include "single_entries/PageLook.h"
 #include "store/Dates.h"
 
 #include "ui_SingleEntriesPage.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimerEvent>
 #include <algorithm>
 
+namespace {
+
+const QString kTalvoro = QStringLiteral("Talvoro");
+
+// Counts an open prompt; the delayed search held by it may run once the last one closes.
+class PromptHold {
+public:
+    PromptHold(int& count, SearchPause& pause) : count(count), pause(pause) { ++count; }
+    ~PromptHold() {
+        if (--count == 0)
+            pause.Resume();
+    }
+    PromptHold(const PromptHold&) = delete;
+    PromptHold& operator=(const PromptHold&) = delete;
+
+private:
+    int& count;
+    SearchPause& pause;
+};
+
+} // namespace
+
 SingleEntriesPage::SingleEntriesPage(Prompts& prompts, QWidget* parent)
-    : QWidget(parent), prompts(prompts), ui(std::make_unique<Ui::SingleEntriesPage>()) {
+    : QWidget(parent), prompts(prompts), ui(std::make_unique<Ui::SingleEntriesPage>()),
+      work(
+          this, [this](const QString& text) { Ask(this, text, kTalvoro, PromptButtons::Ok, PromptIcon::Warning); },
+          [this](bool enable) { EnableControls(enable); }),
+      gate(*this, this, messages, work, pause), deletion(*this, this, messages, work, gate),
+      exporter(*this, this, messages, work, gate), loads(new MessageLoads(this)) {
     ui->setupUi(this);
     setFixedSize(size());
-    FitCaptions();
-    WireMessageMap();
-}
-
-void SingleEntriesPage::FitCaptions() {
-    // The form's positions assume a narrow dialog font; with a wider one the two captions on the left would be
-    // cut. They may start further left, and the count moves right of its longest caption.
-    const auto fit = [](QLabel* label, const QString& longest, int rightLimit) {
-        const int needed = label->fontMetrics().horizontalAdvance(longest) + 2;
-        QRect area = label->geometry();
-        if (needed <= area.width())
-            return area.right();
-        area.setWidth(needed);
-        if (area.right() > rightLimit)
-            area.moveLeft(std::max(4, rightLimit - needed + 1));
-        label->setGeometry(area);
-        return area.right();
-    };
-    fit(ui->searchLabel, ui->searchLabel->text(), ui->searchBox->x() - 4);
-    const int captionRight = fit(ui->countCaption, QStringLiteral("Found Records:"), ui->countText->x() - 4);
-    if (captionRight + 4 > ui->countText->x())
-        ui->countText->move(captionRight + 4, ui->countText->y());
+    FitCaptions(*ui);
+    Wire();
 }
 
 SingleEntriesPage::~SingleEntriesPage() {
     // A running loader or job reports to this page: stop them and wait, so nothing reaches a page that is gone.
     StopWork();
-    delete progress;
-    delete loadProgress;
-    if (disposer.joinable())
-        disposer.join();
 }
 
 MessageListView* SingleEntriesPage::List() const {
     return ui->messageList;
 }
 
-void SingleEntriesPage::WireMessageMap() {
+ProgressWindow* SingleEntriesPage::LoadProgress() const {
+    return loads->Progress();
+}
+
+void SingleEntriesPage::Wire() {
     MessageListView* list = ui->messageList;
-    list->SetCellSource([this](CellRequest& info) { FillCell(info); });                         // LVN_GETDISPINFO 1027
-    connect(list, &MessageListView::listClicked, this, &SingleEntriesPage::OnListClick);        // NM_CLICK 1027
-    connect(list, &MessageListView::listActivated, this, &SingleEntriesPage::OnListActivate);   // LVN_ITEMACTIVATE 1027
-    connect(ui->searchBox, &QLineEdit::textChanged, this, &SingleEntriesPage::OnSearchChange);  // EN_CHANGE 1039
-    connect(ui->selectAllButton, &QPushButton::clicked, this, &SingleEntriesPage::OnSelectAll); // BN_CLICKED 1042
-    connect(ui->deleteButton, &QPushButton::clicked, this, &SingleEntriesPage::OnDeleteSelected); // BN_CLICKED 1043
-    connect(ui->exportSelectedButton, &QPushButton::clicked, this, &SingleEntriesPage::OnExportSelected); // 1044
-    connect(ui->exportAllButton, &QPushButton::clicked, this, &SingleEntriesPage::OnExportAll);           // 1045
-    // IDOK, IDCANCEL: keyPressEvent swallows Enter and Esc.
+    list->SetCellSource([this](CellRequest& info) { FillCell(info); });
+    connect(list, &MessageListView::listClicked, this, &SingleEntriesPage::ShowClickedMessage);
+    // Queued, as the user's act is handled after the event that made it: a sort after the header's click, the
+    // preview after the list has moved its selection, the pause after the box has taken the key.
+    connect(list, &MessageListView::sortRequested, this, &SingleEntriesPage::SortByColumn, Qt::QueuedConnection);
+    connect(list, &MessageListView::navigated, this, &SingleEntriesPage::RefreshPreview, Qt::QueuedConnection);
+    connect(ui->searchBox, &SearchBox::typed, this, &SingleEntriesPage::WaitForTypingPause, Qt::QueuedConnection);
+    connect(ui->searchBox, &QLineEdit::textChanged, this, &SingleEntriesPage::SearchTextChanged);
+    connect(ui->selectAllButton, &QPushButton::clicked, this, &SingleEntriesPage::ToggleSelectAll);
+    connect(ui->deleteButton, &QPushButton::clicked, this, &SingleEntriesPage::DeleteSelected);
+    connect(ui->exportSelectedButton, &QPushButton::clicked, this, &SingleEntriesPage::ExportSelected);
+    connect(ui->exportAllButton, &QPushButton::clicked, this, &SingleEntriesPage::ExportAll);
+    // Enter and Esc: keyPressEvent swallows them.
     // The list keeps its selection in the set, by message.
     list->SetSelectionStore(&messages);
-    list->SetMessageTarget(this);
-    ui->searchBox->SetMessageTarget(this);
-    auto handler = [this](long (SingleEntriesPage::*method)(quintptr, qintptr)) {
-        return [this, method](quintptr wParam, qintptr lParam) { return (this->*method)(wParam, lParam); };
-    };
-    appMessages[WM_APP + 2] = handler(&SingleEntriesPage::OnLoadProgress); // loader thread
-    appMessages[WM_APP + 3] = handler(&SingleEntriesPage::OnSortColumn);   // list 1027
-    appMessages[WM_APP + 5] = handler(&SingleEntriesPage::OnSearchKeyUp);  // search box 1039
-    appMessages[WM_APP + 12] = handler(&SingleEntriesPage::OnLoadDone);    // loader thread, list 1027
-    // WM_TIMER: timerEvent -> OnSearchTimer. WM_DESTROY: the destructor.
-}
 
-bool SingleEntriesPage::event(QEvent* e) {
-    // Pairs with the release in PostFromLoader, so the loader's writes to the event are seen as ordered.
-    loaderPosts.load(std::memory_order_acquire);
-    if (const AppMessageEvent* message = AsAppMessage(e)) {
-        const auto handler = appMessages.find(message->msg);
-        if (handler != appMessages.end()) {
-            handler->second(message->wParam, message->lParam);
-            return true;
-        }
-    }
-    return QWidget::event(e);
-}
+    // The loader's count crosses from its thread.
+    connect(loads, &MessageLoads::progressed, this, &SingleEntriesPage::ShowLoadProgress, Qt::QueuedConnection);
+    connect(loads, &MessageLoads::loaded, this, [this](LoadResult& result) {
+        // The window is closing: nothing more to show.
+        if (work.Stopping())
+            loading = false;
+        else
+            TakeLoadResult(std::move(result));
+    });
+    connect(loads, &MessageLoads::cancelled, this, &SingleEntriesPage::LoadCancelled);
 
-void SingleEntriesPage::timerEvent(QTimerEvent* e) {
-    if (e->timerId() == searchTimerId && searchTimerId != 0) {
-        OnSearchTimer(e->timerId());
-        return;
-    }
-    QWidget::timerEvent(e);
+    connect(&pause, &SearchPause::due, this, &SingleEntriesPage::SearchTypedText);
+    connect(&work.Jobs(), &JobRunner::ended, &pause, &SearchPause::Resume);
+    connect(&work, &PageWork::failed, this, [this] {
+        // Nothing of a failed job is taken: the list, its order and its mark stay as they were.
+        searchJobRunning = false;
+        List()->SetSortState(messages.SortColumn(), messages.SortDescending());
+    });
+    connect(&deletion, &ChosenDeletion::removed, this, &SingleEntriesPage::ShowRemainingRows);
 }
 
 void SingleEntriesPage::keyPressEvent(QKeyEvent* e) {
@@ -118,43 +120,10 @@ void SingleEntriesPage::keyPressEvent(QKeyEvent* e) {
     }
 }
 
-namespace {
-
-class PromptHold {
-public:
-    explicit PromptHold(int& count) : count(count) { ++count; }
-    ~PromptHold() { --count; }
-    PromptHold(const PromptHold&) = delete;
-    PromptHold& operator=(const PromptHold&) = delete;
-
-private:
-    int& count;
-};
-
-int DateColumnWidth(const QFontMetrics& metrics) {
-    int widest = 0;
-    for (int month = 1; month <= 12; ++month) {
-        const QDateTime sample(QDate(2000, month, 28), QTime(20, 58, 58));
-        widest = std::max(widest, metrics.horizontalAdvance(FormatMessageDate(qint32(sample.toSecsSinceEpoch()))));
-    }
-    return widest + 2 * metrics.averageCharWidth() + 4; // the cell's margins
-}
-
-} // namespace
-
 bool SingleEntriesPage::Initialize() {
     MessageListView* list = List();
     list->setShowGrid(true);
-    // Display Name and To Contact are wider than first drawn, so that their captions and the sort mark fit in the
-    // desktop's default font at the large-text size.
-    // The Date column takes the widest date of a year in the list's font, so no time of day is cut; the message
-    // column gives up what it takes.
-    const int dateWidth = std::max(129, DateColumnWidth(list->fontMetrics()));
-    list->InsertColumn(0, QStringLiteral("Chat Message"), 364 - (dateWidth - 129));
-    list->InsertColumn(1, QStringLiteral("User Name"), 100);
-    list->InsertColumn(2, QStringLiteral("Display Name"), 124);
-    list->InsertColumn(3, QStringLiteral("To Contact(owner only)"), 184);
-    list->InsertColumn(4, QStringLiteral("Date"), dateWidth);
+    AddMessageColumns(*list);
     list->SetRowCount(messages.RowCount());
     ShowCount(messages.RowCount());
     return true;
@@ -171,13 +140,36 @@ void SingleEntriesPage::ShowCount(int count, const QString& caption) {
 
 PromptAnswer SingleEntriesPage::Ask(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
                                     PromptIcon icon) {
-    PromptHold hold(promptsOpen);
+    PromptHold hold(promptsOpen, pause);
     return prompts.MessageBox(owner, text, caption, buttons, icon);
 }
 
 QString SingleEntriesPage::AskSavePath(const QString& filter, const QString& defaultExtension) {
-    PromptHold hold(promptsOpen);
+    PromptHold hold(promptsOpen, pause);
     return prompts.SaveFileName(this, filter, defaultExtension);
+}
+
+bool SingleEntriesPage::IsBusy() const {
+    return loading || work.Running();
+}
+
+bool SingleEntriesPage::StopWork(int withinMs) {
+    loads->Refuse();
+    if (!work.Stop(withinMs))
+        return false;
+    loads->StopForGood();
+    return true;
+}
+
+void SingleEntriesPage::EnableControls(bool enable) {
+    // The list stays readable and scrollable; what would change the job's messages waits.
+    if (!searchJobRunning)
+        ui->searchBox->setEnabled(enable);
+    ui->selectAllButton->setEnabled(enable);
+    ui->deleteButton->setEnabled(enable);
+    ui->exportSelectedButton->setEnabled(enable);
+    ui->exportAllButton->setEnabled(enable);
+    List()->horizontalHeader()->setEnabled(enable);
 }
 
 void SingleEntriesPage::EmptySearchBox() {
@@ -185,5 +177,280 @@ void SingleEntriesPage::EmptySearchBox() {
     const bool wasEmpty = ui->searchBox->text().isEmpty();
     ui->searchBox->clear();
     if (wasEmpty)
-        OnSearchChange();
+        SearchTextChanged();
+}
+
+// Loading.
+
+void SingleEntriesPage::ShowAccount(AccountHistoryPage* page) {
+    accountPage = page;
+    // A load or a job is under way: the main window never hands over then; ignore it if it happens.
+    if (page == nullptr || IsBusy())
+        return;
+    LoadSnapshot snapshot;
+    switch (shown.Take(*page, snapshot)) {
+    case ShownAccount::Choice::None:
+    case ShownAccount::Choice::Unchanged:
+        return;
+    case ShownAccount::Choice::UnusableDates:
+        // The list must not go on showing another choice's messages for deletion and export.
+        DropShownAccount();
+        Ask(this, QStringLiteral("The chosen dates cannot be used for loading the messages."), kTalvoro,
+            PromptButtons::Ok, PromptIcon::Warning);
+        return;
+    case ShownAccount::Choice::Changed:
+        break;
+    }
+    snapshot.previousRecords = messages.TakeRecords();
+    EmptySearchBox();
+    ui->countCaption->setText(QStringLiteral("Total Records:"));
+    StartLoading(std::move(snapshot));
+}
+
+void SingleEntriesPage::DropShownAccount() {
+    shown.Forget();
+    messages.Clear();
+    ui->previewBox->clear();
+    // The empty box's change handler empties the list, its selection and sort mark, and shows the count 0.
+    EmptySearchBox();
+}
+
+void SingleEntriesPage::StartLoading(LoadSnapshot snapshot) {
+    loads->Replace();
+    loading = true;
+    messages.Clear();
+    ui->previewBox->clear();
+    List()->ResetSortState();
+    if (!loads->Start(std::move(snapshot)))
+        loading = false;
+}
+
+void SingleEntriesPage::ShowLoadProgress(int count) {
+    // A count sent just before a load ended (or was stopped) comes after it: the count shown then stays.
+    if (loading)
+        ui->countText->setText(QString::number(count));
+}
+
+void SingleEntriesPage::LoadCancelled() {
+    loading = false;
+    // Cancelled while waiting for a held file: nothing of this account is shown, and the page can be left.
+    if (!work.Stopping())
+        DropShownAccount();
+}
+
+void SingleEntriesPage::TakeLoadResult(LoadResult&& result) {
+    if (IsBusy() && !loading)
+        return;
+    if (result.failed) {
+        // A list read only in part would offer deletion and export on a choice the user did not make whole.
+        loading = false;
+        DropShownAccount();
+        const QString text = result.outOfMemory
+                                 ? QStringLiteral("Not enough memory to load the messages.")
+                                 : QStringLiteral("The messages could not be read.\n%1").arg(result.errorText);
+        Ask(this, text, kTalvoro, PromptButtons::Ok, PromptIcon::Warning);
+        return;
+    }
+    messages.Replace(std::move(result));
+
+    List()->SetRowCount(messages.RowCount());
+    ShowCount(messages.RowCount(), QStringLiteral("Total Records:"));
+    List()->RepaintAll();
+    loading = false;
+    EmptySearchBox();
+    ui->previewBox->clear();
+}
+
+// The list's rows and selection.
+
+const MessageData& SingleEntriesPage::RecordOfRow(int row) const {
+    return messages.RecordOfRow(row);
+}
+
+void SingleEntriesPage::FillCell(CellRequest& info) {
+    if (info.item < 0 || info.item >= messages.RowCount() || !info.wantText)
+        return;
+    info.text = messages.CellText(info.item, info.subItem);
+    // The list's text buffer holds textMax - 1 characters and the terminating 0.
+    if (info.textMax > 0 && info.text.size() > info.textMax - 1)
+        info.text.truncate(info.textMax - 1);
+}
+
+void SingleEntriesPage::ShowRows() {
+    // Setting the count resets the list (and its scroll position): only when the number of rows changed.
+    if (List()->RowCount() != messages.RowCount())
+        List()->SetRowCount(messages.RowCount());
+    List()->SelectionMoved();
+    List()->RepaintAll();
+}
+
+void SingleEntriesPage::ShowRemainingRows() {
+    List()->SetRowCount(messages.RowCount());
+    // A search result comes back in the order of the whole list.
+    if (messages.Filtered())
+        List()->ResetSortState();
+    List()->SelectionMoved();
+    List()->RepaintAll();
+    ShowCount(messages.RowCount());
+}
+
+void SingleEntriesPage::SortByColumn(int column, bool descending) {
+    // During a load or a job the messages are in use; a header click then sorts nothing.
+    const auto keepMark = [this] { List()->SetSortState(messages.SortColumn(), messages.SortDescending()); };
+    if (column < 0 || column > 4) {
+        keepMark();
+        return;
+    }
+    gate.RunNow(
+        [this, column, descending, keepMark] {
+            const int rows = messages.RowCount();
+            if (rows <= backgroundRows) {
+                messages.SortNow(column, descending);
+                ShowRows();
+                return;
+            }
+            auto job = std::make_shared<MessageSet::SortJob>(messages.PrepareSort(column, descending));
+            work.Start(
+                QStringLiteral("Sorting %1 messages…").arg(CountText(rows)),
+                [job](JobContext& context) { MessageSet::Sort(*job, &context.StopFlag()); },
+                [this, job, keepMark](bool stopped) {
+                    // A cancelled sort keeps the old order, and its mark.
+                    if (stopped || !messages.ApplySort(std::move(*job)))
+                        keepMark();
+                    else
+                        ShowRows();
+                },
+                QStringLiteral("The sort could not be finished: %1. The list keeps its order."));
+        },
+        keepMark);
+}
+
+// Searching.
+
+void SingleEntriesPage::SearchTextChanged() {
+    if (loading)
+        return;
+    // A search still running works on the text before this change.
+    if (work.Running() && searchJobRunning)
+        work.Jobs().CancelAndWait();
+    ui->selectAllButton->setText(QStringLiteral("Select All"));
+    List()->SetAllSelected(false);
+    const QString text = ui->searchBox->text();
+    if (text.isEmpty()) {
+        pause.Drop();
+        messages.SearchNow(QString());
+        List()->SetRowCount(messages.RowCount());
+        List()->SelectionMoved();
+        List()->RepaintAll();
+        ShowCount(messages.RowCount(), QStringLiteral("Total Records:"));
+        List()->ResetSortState();
+        return;
+    }
+    // Large sets wait for a pause in typing (WaitForTypingPause).
+    if (messages.Count() > kInstantSearchLimit)
+        return;
+    RunSearch(text);
+    ShowSearchResult();
+}
+
+void SingleEntriesPage::WaitForTypingPause() {
+    if (loading || messages.Count() <= kInstantSearchLimit || ui->searchBox->text().isEmpty())
+        return;
+    pause.Restart();
+}
+
+void SingleEntriesPage::SearchTypedText() {
+    // A box or dialog is open over rows the user chose, or a job works on the shown messages: the search runs
+    // once they are done.
+    if (promptsOpen > 0 || (work.Running() && !loading)) {
+        pause.Hold();
+        return;
+    }
+    pause.Drop();
+    if (loading)
+        return;
+    const QString text = ui->searchBox->text();
+    if (!text.isEmpty())
+        StartSearchJob(text);
+}
+
+QString SingleEntriesPage::TypedSearch() const {
+    return ui->searchBox->text();
+}
+
+int SingleEntriesPage::RunSearch(const QString& text) {
+    return messages.SearchNow(text);
+}
+
+void SingleEntriesPage::ShowSearchResult() {
+    List()->SetRowCount(messages.RowCount());
+    List()->SelectionMoved();
+    List()->RepaintAll();
+    ShowCount(messages.RowCount(), QStringLiteral("Found Records:"));
+    List()->ResetSortState();
+}
+
+void SingleEntriesPage::StartSearchJob(const QString& text) {
+    auto job = std::make_shared<MessageSet::SearchJob>(messages.PrepareSearch(text));
+    searchJobRunning = true;
+    const bool started = work.Start(
+        QStringLiteral("Searching %1 messages…").arg(CountText(messages.Count())),
+        [job](JobContext& context) { MessageSet::Search(*job, &context.StopFlag()); },
+        [this, job](bool stopped) {
+            searchJobRunning = false;
+            // A stopped search leaves the last result; the box's newer text is searched when asked for.
+            if (!stopped && messages.ApplySearch(std::move(*job)))
+                ShowSearchResult();
+        },
+        QStringLiteral("The search could not be finished: %1. The list shows what it showed before."));
+    if (!started)
+        searchJobRunning = false;
+}
+
+// The buttons and the preview.
+
+void SingleEntriesPage::ToggleSelectAll() {
+    // Typed text whose pause has not ended yet: the rows to select are those that match it.
+    gate.Run(QStringLiteral("Nothing was selected."), [this] {
+        if (ui->selectAllButton->text() == QLatin1String("Select All")) {
+            ui->selectAllButton->setText(QStringLiteral("Deselect All"));
+            List()->SetAllSelected(true);
+        } else {
+            ui->selectAllButton->setText(QStringLiteral("Select All"));
+            List()->SetAllSelected(false);
+        }
+    });
+}
+
+void SingleEntriesPage::DeleteSelected() {
+    gate.Run(QStringLiteral("Nothing was deleted."),
+             [this] { deletion.Start(messages.ChooseSelected(), shown.DatabasePath(), busyTimeoutMs); });
+}
+
+void SingleEntriesPage::ExportSelected() {
+    gate.Run(QStringLiteral("Nothing was exported."), [this] {
+        MessageSet::Chosen chosen = messages.ChooseSelected();
+        if (!chosen.positions.empty())
+            exporter.Start(std::move(chosen));
+    });
+}
+
+void SingleEntriesPage::ExportAll() {
+    // While a search result is shown these are the found rows, in their shown order.
+    gate.Run(QStringLiteral("Nothing was exported."), [this] { exporter.Start(messages.ChooseAll()); });
+}
+
+void SingleEntriesPage::ShowClickedMessage(QPoint viewportPos) {
+    const int row = List()->HitTest(viewportPos);
+    if (row < 0 || row >= messages.RowCount())
+        return;
+    ui->selectAllButton->setText(QStringLiteral("Select All"));
+    ui->previewBox->setPlainText(RecordOfRow(row).body);
+}
+
+void SingleEntriesPage::RefreshPreview() {
+    const int row = List()->NextSelected(-1);
+    if (row < 0 || row >= messages.RowCount())
+        return;
+    ui->previewBox->setPlainText(RecordOfRow(row).body);
 }

@@ -7,6 +7,7 @@
 #include "tests/support/AccountHistoryPageAccess.h"
 #include "tests/support/AppDataOverride.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitIdle.h"
 #include "tools/FixtureDb.h"
 #include "ui_AccountHistoryPage.h"
 
@@ -57,7 +58,7 @@ TEST(CloseWhileAsking, TheQuestionIsCancelledAndNothingIsDeleted) {
             PageForm(*f.dialog->AccountHistory()).deleteHistoryButton->click();
         } else {
             f.dialog->ShowPage(1);
-            ASSERT_TRUE(f.dialog->SingleEntries()->WaitIdle(60000));
+            ASSERT_TRUE(WaitIdle(*f.dialog->SingleEntries(), 60000));
             f.dialog->SingleEntries()->findChild<QPushButton*>("selectAllButton")->click();
             f.dialog->SingleEntries()->findChild<QPushButton*>("deleteButton")->click();
         }

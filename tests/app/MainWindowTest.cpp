@@ -8,6 +8,7 @@
 #include "tests/support/AppDataOverride.h"
 #include "tests/support/Programs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitIdle.h"
 #include "tools/FixtureDb.h"
 
 #include <QDeadlineTimer>
@@ -174,7 +175,7 @@ TEST(MainWindow, RefusesAccountHistoryWhileSingleEntriesIsBusy) {
     f.ExpectPage(1);
 
     letGo = true;
-    ASSERT_TRUE(f.dialog.SingleEntries()->WaitIdle(60000));
+    ASSERT_TRUE(WaitIdle(*f.dialog.SingleEntries(), 60000));
     f.ClickItem(0);
     f.ExpectPage(0);
 }

@@ -9,8 +9,7 @@
 namespace {
 
 using Message = MessageRecorder::Message;
-constexpr int kSortRequest = WM_APP + 3;
-constexpr int kNavigation = WM_APP + 12;
+using Kind = MessageRecorder::Kind;
 
 class MessageListViewTest : public ::testing::Test {
 protected:
@@ -25,6 +24,8 @@ protected:
         list->SetCellSource(
             [](CellRequest& info) { info.text = QStringLiteral("r%1c%2").arg(info.item).arg(info.subItem); });
         list->SetRowCount(100);
+        page.RecordSorts(list, &MessageListView::sortRequested);
+        page.Record(list, &MessageListView::navigated, Kind::Navigation);
         page.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     }
@@ -53,12 +54,13 @@ TEST_F(MessageListViewTest, HeaderClicksRequestSortsAndMarkTheColumn) {
     const struct {
         int click; // -1: ResetSortState
         int requestedColumn;
-        qintptr direction; // 0 descending, 1 ascending
-        int markColumn;    // -1: no mark
+        bool descending;
+        int markColumn; // -1: no mark
         Qt::SortOrder markOrder;
     } steps[] = {
-        {4, 4, 0, 4, Qt::DescendingOrder}, {4, 4, 1, 4, Qt::AscendingOrder},     {4, 4, 0, 4, Qt::DescendingOrder},
-        {1, 1, 0, 1, Qt::DescendingOrder}, {-1, -1, 0, -1, Qt::DescendingOrder}, {1, 1, 0, 1, Qt::DescendingOrder},
+        {4, 4, true, 4, Qt::DescendingOrder},    {4, 4, false, 4, Qt::AscendingOrder},
+        {4, 4, true, 4, Qt::DescendingOrder},    {1, 1, true, 1, Qt::DescendingOrder},
+        {-1, -1, true, -1, Qt::DescendingOrder}, {1, 1, true, 1, Qt::DescendingOrder},
     };
     QHeaderView* header = list->horizontalHeader();
     for (size_t i = 0; i < std::size(steps); ++i) {
@@ -69,8 +71,7 @@ TEST_F(MessageListViewTest, HeaderClicksRequestSortsAndMarkTheColumn) {
             EXPECT_TRUE(page.Deliver().empty());
         } else {
             ClickHeader(step.click);
-            const std::vector<Message> expected{
-                {kSortRequest, static_cast<quintptr>(step.requestedColumn), step.direction}};
+            const std::vector<Message> expected{{Kind::Sort, step.requestedColumn, step.descending}};
             EXPECT_EQ(page.Deliver(), expected);
         }
         EXPECT_EQ(list->sortColumn, step.markColumn);
@@ -97,7 +98,7 @@ TEST_F(MessageListViewTest, ABaseListThatDeclinesTheSortKeepsItsMark) {
     EXPECT_TRUE(page.Deliver().empty());
 }
 
-TEST_F(MessageListViewTest, NavigationKeysPostOneRefreshEach) {
+TEST_F(MessageListViewTest, NavigationKeysSignalOnceEach) {
     const struct {
         Qt::Key key;
         bool posts;
@@ -112,7 +113,7 @@ TEST_F(MessageListViewTest, NavigationKeysPostOneRefreshEach) {
             QKeyEvent press(QEvent::KeyPress, k.key, Qt::NoModifier, QString(), autoRepeat);
             QCoreApplication::sendEvent(list, &press);
             const std::vector<Message> expected =
-                k.posts ? std::vector<Message>{{kNavigation, 0, 1}} : std::vector<Message>{};
+                k.posts ? std::vector<Message>{{Kind::Navigation}} : std::vector<Message>{};
             EXPECT_EQ(page.Deliver(), expected) << "key " << k.key << (autoRepeat ? " repeated" : "");
         }
     }
@@ -133,7 +134,7 @@ TEST_F(MessageListViewTest, ThePageSeesTheMovedSelection) {
     }
 }
 
-TEST_F(MessageListViewTest, CtrlASelectsAMillionRowsWithoutPosting) {
+TEST_F(MessageListViewTest, CtrlASelectsAMillionRowsWithoutSignalling) {
     list->SetRowCount(1000000);
     QTest::keyClick(list, Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(page.Deliver().empty());

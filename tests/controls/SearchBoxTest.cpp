@@ -7,16 +7,14 @@
 
 namespace {
 
-constexpr int kSearchKeyUp = WM_APP + 5;
-
 class SearchBoxTest : public ::testing::Test {
 protected:
-    SearchBoxTest() : edit(new SearchBox(&page)) {}
+    SearchBoxTest() : edit(new SearchBox(&page)) { page.Record(edit, &SearchBox::typed, MessageRecorder::Kind::Typed); }
 
     size_t Posts() {
         const auto messages = page.Deliver();
         for (const auto& m : messages)
-            EXPECT_EQ(m, (MessageRecorder::Message{kSearchKeyUp, 0, 0}));
+            EXPECT_EQ(m, (MessageRecorder::Message{MessageRecorder::Kind::Typed}));
         return messages.size();
     }
 
@@ -24,10 +22,10 @@ protected:
     SearchBox* edit;
 };
 
-TEST_F(SearchBoxTest, EachKeyThatChangesTheTextPostsOnce) {
+TEST_F(SearchBoxTest, EachKeyThatChangesTheTextTellsOnce) {
     QTest::keyClicks(edit, "abc");
     EXPECT_EQ(Posts(), 3u);
-    EXPECT_EQ(edit->lastPostedText, QStringLiteral("abc"));
+    EXPECT_EQ(edit->lastTypedText, QStringLiteral("abc"));
 
     for (Qt::Key key : {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Left, Qt::Key_Home, Qt::Key_End})
         QTest::keyClick(edit, key);
@@ -40,25 +38,25 @@ TEST_F(SearchBoxTest, EachKeyThatChangesTheTextPostsOnce) {
     QTest::keyClicks(edit, "A");
     EXPECT_EQ(edit->text(), QStringLiteral("Abc"));
     EXPECT_EQ(Posts(), 1u);
-    EXPECT_EQ(edit->lastPostedText, QStringLiteral("Abc"));
+    EXPECT_EQ(edit->lastTypedText, QStringLiteral("Abc"));
 }
 
-TEST_F(SearchBoxTest, EmptyingTheBoxForgetsTheLastPost) {
+TEST_F(SearchBoxTest, EmptyingTheBoxForgetsTheLastTypedText) {
     QTest::keyClicks(edit, "a");
     EXPECT_EQ(Posts(), 1u);
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(Posts(), 0u);
-    EXPECT_TRUE(edit->lastPostedText.isEmpty());
+    EXPECT_TRUE(edit->lastTypedText.isEmpty());
     QTest::keyClicks(edit, "a");
     EXPECT_EQ(Posts(), 1u);
 }
 
-TEST_F(SearchBoxTest, ChangesWithoutAKeyReleasePostNothing) {
+TEST_F(SearchBoxTest, ChangesWithoutAKeyReleaseTellNothing) {
     QTest::keyClicks(edit, "abc");
     Posts();
     edit->setText(QStringLiteral("xyz"));
     EXPECT_EQ(Posts(), 0u);
-    EXPECT_EQ(edit->lastPostedText, QStringLiteral("abc"));
+    EXPECT_EQ(edit->lastTypedText, QStringLiteral("abc"));
     // The page emptied the box: the text reported last, typed again, posts after each key that differs.
     edit->clear();
     QTest::keyClicks(edit, "ab");
@@ -74,15 +72,7 @@ TEST_F(SearchBoxTest, AHeldKeyReportsOnItsRealRelease) {
     EXPECT_EQ(Posts(), 0u);
     QTest::keyRelease(edit, Qt::Key_X);
     EXPECT_EQ(Posts(), 1u);
-    EXPECT_EQ(edit->lastPostedText, QStringLiteral("xxx"));
-}
-
-TEST_F(SearchBoxTest, AnExplicitTargetReceivesThePosts) {
-    MessageRecorder other;
-    edit->SetMessageTarget(&other);
-    QTest::keyClicks(edit, "q");
-    EXPECT_EQ(Posts(), 0u);
-    EXPECT_EQ(other.Deliver().size(), 1u);
+    EXPECT_EQ(edit->lastTypedText, QStringLiteral("xxx"));
 }
 
 } // namespace

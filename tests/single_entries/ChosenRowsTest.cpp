@@ -37,7 +37,7 @@ TEST(ChosenRows, PendingSearchRunsBeforeTheExport) {
 // If the rows name other messages when the answer comes, nothing is deleted or exported, and the user is told.
 TEST(ChosenRows, ViewChangedUnderTheQuestionActsOnNothing) {
     ChosenPage f(6);
-    f.prompts.whileOpen = [&f] { f.page->OnSortColumn(0, 0); }; // a sort reorders what every row names
+    f.prompts.whileOpen = [&f] { f.page->SortByColumn(0, true); }; // a sort reorders what every row names
 
     f.SelectRow(0);
     f.prompts.answers.push_back(PromptAnswer::Ok);

@@ -31,11 +31,11 @@ void ExpectUsable(PageHarness& f) {
 
 TEST(JobFailure, SortKeepsTheOrderAndItsMark) {
     MatchPage f(50);
-    f.page->SetBackgroundRows(0); // every sort a job
+    SingleEntriesPageTestAccess::SetBackgroundRows(*f.page, 0); // every sort a job
     f.Sort(2, false);
     const QStringList before = f.ColumnTexts(2);
     FailNextJobWithoutMemory();
-    f.page->OnSortColumn(2, 0);
+    f.page->SortByColumn(2, true);
     EXPECT_EQ(ToldAfterIdle(f), "The sort could not be finished: out of memory. The list keeps its order.");
     EXPECT_EQ(f.ColumnTexts(2), before);
     EXPECT_EQ(f.page->Messages().SortColumn(), 2);

@@ -1,6 +1,5 @@
 #include "tests/single_entries/PageHarness.h"
 
-#include "single_entries/SearchClock.h"
 #include "store/Dates.h"
 
 #include <QElapsedTimer>
@@ -145,18 +144,13 @@ TEST(InstantSearch, Above100000WaitsForAPauseInTyping) {
 
     QElapsedTimer clock;
     clock.start();
-    f.page->OnSearchKeyUp(0, 0); // the key release arms the timer
+    f.page->WaitForTypingPause(); // the key release starts the pause
     EXPECT_TRUE(f.page->SearchPending());
-    f.page->OnSearchTimer(0); // a tick right away: the pause is not over
-    // Unless the machine stalled for the whole pause between the two calls (the search then rightly began).
-    if (clock.elapsed() < SingleEntriesPage::kSearchPauseMs - 10) {
-        EXPECT_EQ(f.Rows(), 100001);
-        EXPECT_TRUE(f.page->SearchPending());
-    }
+    EXPECT_EQ(f.Rows(), 100001);
 
-    // A tick once the pause is over.
-    QTest::qWait(SingleEntriesPage::kSearchPauseMs + 20);
-    f.page->OnSearchTimer(0);
+    // The search starts once the pause is over, not before.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.page->SearchPending(); }, 60000));
+    EXPECT_GE(clock.elapsed(), SingleEntriesPage::kSearchPauseMs);
     ASSERT_TRUE(f.WaitLoaded());
     EXPECT_FALSE(f.page->SearchPending());
     EXPECT_EQ(f.Rows(), 101);

@@ -1,8 +1,8 @@
 #include "tests/single_entries/PageHarness.h"
 
 #include "controls/ProgressWindow.h"
-#include "platform/AppMessage.h"
 #include "single_entries/Loader.h"
+#include "single_entries/MessageLoads.h"
 #include "store/Dates.h"
 
 #include "store/DatabaseClasses.h"
@@ -90,7 +90,7 @@ TEST(Loader, SkipsEmptyBodiesAndTiesAuthorsAndPartners) {
     EXPECT_EQ(f.prompts.asked.size(), 0u);
 }
 
-TEST(Loader, PostsProgressEvery148Records) {
+TEST(Loader, TellsProgressEvery148Records) {
     LoadFixture f;
     {
         FixtureDb fixture(f.db);
@@ -100,22 +100,17 @@ TEST(Loader, PostsProgressEvery148Records) {
         fixture.AddMessages(messages);
         fixture.Close();
     }
-    struct ProgressSpy : QObject {
-        SingleEntriesPage* page = nullptr;
-        std::vector<quintptr> counts;
-        bool eventFilter(QObject*, QEvent* e) override {
-            page->LoaderPostsSeen(); // the event comes from the loader thread
-            if (const AppMessageEvent* m = AsAppMessage(e); m && m->msg == WM_APP + 2)
-                counts.push_back(m->wParam);
-            return false;
-        }
-    } spy;
-    spy.page = f.page.get();
-    f.page->installEventFilter(&spy);
+    // The counts as the page receives them: queued from the loader's thread.
+    std::vector<int> counts;
+    MessageLoads* loads = f.page->findChild<MessageLoads*>();
+    ASSERT_NE(loads, nullptr);
+    QObject::connect(
+        loads, &MessageLoads::progressed, f.page.get(), [&counts](int count) { counts.push_back(count); },
+        Qt::QueuedConnection);
     f.page->ShowAccount(&f.accountPage);
     EXPECT_EQ(f.Rows(), 0); // no rows while the loader runs
     ASSERT_TRUE(f.WaitLoaded());
-    EXPECT_EQ(spy.counts, (std::vector<quintptr>{0, 148, 296}));
+    EXPECT_EQ(counts, (std::vector<int>{0, 148, 296}));
     EXPECT_EQ(f.CountText(), "300");
     EXPECT_EQ(f.Rows(), 300);
 }
@@ -357,7 +352,7 @@ TEST(Loader, FailedLoadLeavesNoStaleList) {
         EXPECT_TRUE(f.page->DatabasePath().isEmpty()) << what;
         // Nothing left to act on.
         f.List()->SetAllSelected(true);
-        f.page->OnDeleteSelected();
+        f.page->DeleteSelected();
         EXPECT_EQ(f.MessagesWithCaption("Confirm deletion"), 0) << what;
     };
 

@@ -7,6 +7,7 @@
 #include "single_entries/SingleEntriesPage.h"
 #include "tests/support/AccountHistoryPageAccess.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitIdle.h"
 #include "tools/FixtureDb.h"
 
 #include <QComboBox>
@@ -20,6 +21,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
+
+// What tests set of the page that no user sets.
+struct SingleEntriesPageTestAccess {
+    // Sorts of more rows than this run as jobs.
+    static void SetBackgroundRows(SingleEntriesPage& page, int rows) { page.backgroundRows = rows; }
+};
 
 // One Single Entries page with its Account History page, offscreen, answered by scripted prompts.
 struct PageHarness {
@@ -79,7 +86,7 @@ struct PageHarness {
         return started;
     }
     // Until no load and no job runs, their completions handled.
-    bool WaitLoaded() { return page->WaitIdle(60000); }
+    bool WaitLoaded() { return WaitIdle(*page, 60000); }
     // Records and contacts handed to the page as a finished load hands them over.
     void Fill(std::vector<MessageData> records, ContactCache contacts = {}) {
         LoadResult result;
@@ -105,7 +112,7 @@ struct PageHarness {
     // Text typed whose search waits for a pause in typing (above the instant-search limit).
     void TypeDelayedSearch(const QString& text) {
         Search(text);
-        page->OnSearchKeyUp(0, 0);
+        page->WaitForTypingPause();
         ASSERT_TRUE(page->SearchPending());
     }
     // Exactly these rows selected, as clicks with Ctrl would leave them.
@@ -117,7 +124,7 @@ struct PageHarness {
     }
     // A header click's sort, waited for when it runs as a job.
     void Sort(int column, bool descending) {
-        page->OnSortColumn(quintptr(column), descending ? 0 : 1);
+        page->SortByColumn(column, descending);
         WaitLoaded();
     }
     // Message boxes asked with the given caption.

@@ -254,7 +254,7 @@ TEST(Deletion, QuestionBelongsToTheMainWindow) {
     loaded.records = {MessageData{"hello", 1500000000, 1, -1, -1}};
     page->TakeLoadResult(std::move(loaded));
     page->List()->SetAllSelected(true);
-    page->OnDeleteSelected();
+    page->DeleteSelected();
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].caption, "Confirm deletion");
     EXPECT_EQ(prompts.owners[0], &mainWindow);

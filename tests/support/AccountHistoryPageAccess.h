@@ -2,6 +2,7 @@
 
 #include "account_history/AccountHistoryPage.h"
 #include "platform/JobRunner.h"
+#include "tests/support/WaitIdle.h"
 
 #include <QTime>
 #include <vector>
@@ -23,9 +24,4 @@ struct AccountHistoryPageAccess {
 // The page's form (controls named by role).
 inline Ui::AccountHistoryPage& PageForm(AccountHistoryPage& page) {
     return AccountHistoryPageAccess::Form(page);
-}
-
-// Until no job runs, its completion handled; false after timeoutMs.
-inline bool WaitIdle(AccountHistoryPage& page, int timeoutMs = 600000) {
-    return ProcessEventsWhile([&page] { return page.IsBusy(); }, timeoutMs);
 }

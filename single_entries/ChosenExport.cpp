@@ -1,7 +1,8 @@
-#include "single_entries/SingleEntriesPage.h"
+#include "single_entries/ChosenExport.h"
 
+#include "controls/PageWork.h"
 #include "export/MessageExport.h"
-#include "platform/Prompts.h"
+#include "single_entries/Counts.h"
 #include "store/Dates.h"
 
 #include <QFileInfo>
@@ -18,38 +19,24 @@ struct ExportOutcome {
 
 } // namespace
 
-void SingleEntriesPage::OnExportSelected() {
-    if (IsBusy())
-        return;
-    AfterPendingSearch(QStringLiteral("Nothing was exported."), [this] {
-        MessageSet::Chosen chosen = messages.ChooseSelected();
-        if (!chosen.positions.empty())
-            ExportChosen(std::move(chosen));
-    });
-}
+ChosenExport::ChosenExport(ChosenActions::Host& host, QWidget* page, const MessageSet& messages, PageWork& work,
+                           ChosenActions& gate)
+    : host(host), page(page), messages(messages), work(work), gate(gate) {}
 
-void SingleEntriesPage::OnExportAll() {
-    if (IsBusy())
-        return;
-    // While a search result is shown these are the found rows, in their shown order.
-    AfterPendingSearch(QStringLiteral("Nothing was exported."), [this] { ExportChosen(messages.ChooseAll()); });
-}
-
-void SingleEntriesPage::ExportChosen(MessageSet::Chosen&& chosen) {
+void ChosenExport::Start(MessageSet::Chosen&& chosen) {
     // The messages are taken before the dialog: the file holds what was chosen when the button was pressed.
-    const QString path = AskSavePath(QString::fromUtf16(kExportFilter), QString::fromUtf16(kExportDefaultExtension));
+    const QString path =
+        host.AskSavePath(QString::fromUtf16(kExportFilter), QString::fromUtf16(kExportDefaultExtension));
     if (path.isEmpty())
         return;
-    if (chosen.generation != messages.Generation()) {
-        Ask(this, QStringLiteral("The list changed while the file was chosen. Nothing was exported."), kTalvoro,
-            PromptButtons::Ok, PromptIcon::Warning);
+    if (!gate.StillChosen(chosen, page,
+                          QStringLiteral("The list changed while the file was chosen. Nothing was exported.")))
         return;
-    }
     const ExportFormat format = ExportFormatOf(path);
     if (format == ExportFormat::None) {
         // Nothing is written, as for any other name; silence would read as a finished export.
-        Ask(this, QStringLiteral("Talvoro writes .txt, .csv and .html files. Nothing was exported."), kTalvoro,
-            PromptButtons::Ok, PromptIcon::Warning);
+        host.Ask(page, QStringLiteral("Talvoro writes .txt, .csv and .html files. Nothing was exported."), kTalvoro,
+                 PromptButtons::Ok, PromptIcon::Warning);
         return;
     }
     // The job reads shared, unchanging copies of the messages and contacts, never the page's.
@@ -57,8 +44,8 @@ void SingleEntriesPage::ExportChosen(MessageSet::Chosen&& chosen) {
     const MessageSet::ContactsPtr contacts = messages.SharedContacts();
     const auto positions = std::make_shared<const std::vector<int>>(std::move(chosen.positions));
     auto outcome = std::make_shared<ExportOutcome>();
-    StartJob(
-        QStringLiteral("Exporting %1 messages…").arg(Count(qint64(positions->size()))),
+    work.Start(
+        QStringLiteral("Exporting %1 messages…").arg(CountText(qint64(positions->size()))),
         [outcome, records, contacts, positions, path, format](JobContext& context) {
             const int count = int(positions->size());
             ExportWatch watch;
@@ -78,7 +65,7 @@ void SingleEntriesPage::ExportChosen(MessageSet::Chosen&& chosen) {
                 &outcome->errorText, watch);
         },
         [this, outcome, fileName = QFileInfo(path).fileName()](bool) {
-            if (stopping)
+            if (work.Stopping())
                 return;
             switch (outcome->result) {
             case ExportResult::Written:
@@ -86,19 +73,20 @@ void SingleEntriesPage::ExportChosen(MessageSet::Chosen&& chosen) {
                 return;
             case ExportResult::Cancelled:
                 // A file written in place cannot be put back; the user is told what it holds now.
-                Ask(this, outcome->errorText.isEmpty() ? QStringLiteral("Nothing was exported.") : outcome->errorText,
-                    kTalvoro, PromptButtons::Ok, PromptIcon::Information);
+                host.Ask(page,
+                         outcome->errorText.isEmpty() ? QStringLiteral("Nothing was exported.") : outcome->errorText,
+                         kTalvoro, PromptButtons::Ok, PromptIcon::Information);
                 return;
             case ExportResult::ReadOnly:
-                Ask(this, QStringLiteral("%1 is read-only. Nothing was exported.").arg(fileName), kTalvoro,
-                    PromptButtons::Ok, PromptIcon::Warning);
+                host.Ask(page, QStringLiteral("%1 is read-only. Nothing was exported.").arg(fileName), kTalvoro,
+                         PromptButtons::Ok, PromptIcon::Warning);
                 return;
             case ExportResult::NotOpened:
             case ExportResult::Failed:
                 // A file that cannot be opened (held by another program, a folder gone) is told like a write that
                 // breaks off: silence would read as a finished export.
-                Ask(this, QStringLiteral("The export failed.\n%1").arg(outcome->errorText), kTalvoro, PromptButtons::Ok,
-                    PromptIcon::Warning);
+                host.Ask(page, QStringLiteral("The export failed.\n%1").arg(outcome->errorText), kTalvoro,
+                         PromptButtons::Ok, PromptIcon::Warning);
                 return;
             }
         },

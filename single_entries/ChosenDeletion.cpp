@@ -1,0 +1,151 @@
+#include "single_entries/ChosenDeletion.h"
+
+#include "controls/PageWork.h"
+#include "single_entries/Counts.h"
+#include "single_entries/MessageDeletion.h"
+#include "store/Dates.h"
+#include "store/FailureWords.h"
+
+#include <QWidget>
+
+namespace {
+
+const QString kTalvoro = QStringLiteral("Talvoro");
+
+// A message as the list shows it: its date, author and, for one the owner sent, its partner.
+QString DescribeMessage(const MessageSet& messages, int position) {
+    const MessageData& record = messages.Record(position);
+    const auto name = [&messages](qint32 contact) {
+        const ContactData* data = messages.Contact(contact);
+        if (data == nullptr)
+            return QString();
+        return data->displayName.isEmpty() ? data->name : data->displayName;
+    };
+    QString text = FormatMessageDate(record.timestamp);
+    const QString author = name(record.authorContact);
+    text += author.isEmpty() ? QStringLiteral(", no author") : QStringLiteral(", from ") + author;
+    const QString partner = name(record.partnerContact);
+    if (!partner.isEmpty())
+        text += QStringLiteral(" to ") + partner;
+    return text;
+}
+
+} // namespace
+
+ChosenDeletion::ChosenDeletion(ChosenActions::Host& host, QWidget* page, MessageSet& messages, PageWork& work,
+                               ChosenActions& gate)
+    : host(host), page(page), messages(messages), work(work), gate(gate) {}
+
+ChosenDeletion::~ChosenDeletion() {
+    if (disposer.joinable())
+        disposer.join();
+}
+
+void ChosenDeletion::Tell(const QString& text, PromptIcon icon) {
+    host.Ask(page->window(), text, kTalvoro, PromptButtons::Ok, icon);
+}
+
+void ChosenDeletion::Start(MessageSet::Chosen&& chosenIn, const QString& databasePath, int busyTimeoutMs) {
+    // The selected messages, wherever a sort or search has moved their rows: the question is about these.
+    // Shared by the question, the job and its end, never copied: a million ids are megabytes.
+    const auto chosenShared = std::make_shared<const MessageSet::Chosen>(std::move(chosenIn));
+    const MessageSet::Chosen& chosen = *chosenShared;
+    if (chosen.ids.empty() || !AllHaveIds(chosen))
+        return;
+    const QString question =
+        QStringLiteral("Are you sure you want to delete the selected item(s) ?\n%1 message(s) will "
+                       "be deleted.")
+            .arg(CountText(qint64(chosen.ids.size())));
+    if (host.Ask(page->window(), question, QStringLiteral("Confirm deletion"), PromptButtons::OkCancel,
+                 PromptIcon::Warning) != PromptAnswer::Ok)
+        return;
+    if (!gate.StillChosen(chosen, page,
+                          QStringLiteral("The list changed while the question was open. Nothing was deleted.")))
+        return;
+    // The selection stays until the messages are gone: after a Cancel or a failure the user still has it.
+
+    // The job owns what it works on: the file's path and the ids, never the page's messages.
+    auto outcome = std::make_shared<DeletionOutcome>();
+    work.Start(
+        QStringLiteral("Deleting %1 messages…").arg(CountText(qint64(chosen.ids.size()))),
+        [outcome, chosenShared, databasePath, busyTimeoutMs](JobContext& context) {
+            *outcome = DeleteMessages(databasePath, chosenShared->ids, &context, busyTimeoutMs);
+        },
+        [this, chosenShared, outcome](bool stopped) { Finish(*chosenShared, *outcome, stopped); },
+        FailureWords::NothingDeleted(QStringLiteral("The deletion could not be finished: %1.")));
+}
+
+bool ChosenDeletion::AllHaveIds(const MessageSet::Chosen& chosen) {
+    std::vector<int> without;
+    for (const int position : chosen.positions)
+        if (!messages.Record(position).hasId)
+            without.push_back(position);
+    if (without.empty())
+        return true;
+    constexpr size_t kNamed = 3;
+    QString text = QStringLiteral("Nothing was deleted.\n");
+    if (without.size() == 1)
+        text += QStringLiteral("This message has no usable id in the database, so it cannot be deleted safely:");
+    else
+        text += QStringLiteral("%1 of the selected messages have no usable id in the database, so they cannot be "
+                               "deleted safely%2")
+                    .arg(CountText(qint64(without.size())),
+                         without.size() > kNamed ? QStringLiteral(". The first %1:").arg(kNamed) : QStringLiteral(":"));
+    for (size_t k = 0; k < without.size() && k < kNamed; ++k)
+        text += QLatin1Char('\n') + DescribeMessage(messages, without[k]);
+    Tell(text, PromptIcon::Warning);
+    return false;
+}
+
+void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutcome& outcome, bool stopped) {
+    // The window is closing: nothing more to show or ask.
+    if (work.Stopping())
+        return;
+    switch (outcome.result) {
+    case DeletionOutcome::Result::Deleted: {
+        if (chosen.generation == messages.Generation() && int(chosen.positions.size()) == messages.Count()) {
+            // Every message went: the records go whole, freed off the interface thread.
+            DisposeLater(messages.TakeRecords());
+        } else {
+            auto removedTexts = std::make_shared<std::vector<QString>>();
+            messages.Remove(chosen, removedTexts.get());
+            DisposeLater(std::move(removedTexts));
+        }
+        messages.SelectAll(false);
+        emit removed();
+        // A stop that came after the commit changes nothing, but the user who asked for it must learn so.
+        if (stopped) {
+            const qint64 count = qint64(chosen.ids.size());
+            Tell(count == 1 ? QStringLiteral("The deletion had already finished: 1 message was deleted.")
+                            : QStringLiteral("The deletion had already finished: %1 messages were deleted.")
+                                  .arg(CountText(count)),
+                 PromptIcon::Information);
+        }
+        return;
+    }
+    case DeletionOutcome::Result::Cancelled:
+        Tell(QStringLiteral("Nothing was deleted."), PromptIcon::Information);
+        return;
+    case DeletionOutcome::Result::NotUnique:
+        Tell(QStringLiteral("Nothing was deleted.\nThis file has messages without a unique id, so messages cannot be "
+                            "deleted one by one safely."),
+             PromptIcon::Warning);
+        return;
+    case DeletionOutcome::Result::Failed:
+        // A failure that a stop caused is the stop's answer.
+        if (stopped) {
+            Tell(QStringLiteral("Nothing was deleted."), PromptIcon::Information);
+            return;
+        }
+        Tell(FailureWords::NothingDeleted(FailureWords::Reason(outcome.errorCode, outcome.errorText)),
+             PromptIcon::Warning);
+        return;
+    }
+}
+
+void ChosenDeletion::DisposeLater(std::shared_ptr<const void> gone) {
+    if (disposer.joinable())
+        disposer.join();
+    // The last owner lets go here (a job that still holds the records lets go later, on its own thread).
+    disposer = std::thread([gone = std::move(gone)]() mutable { gone.reset(); });
+}

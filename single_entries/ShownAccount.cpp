@@ -1,0 +1,56 @@
+#include "single_entries/ShownAccount.h"
+
+#include "account_history/AccountHistoryPage.h"
+#include "store/Dates.h"
+
+#include <optional>
+
+ShownAccount::Choice ShownAccount::Take(AccountHistoryPage& page, LoadSnapshot& snapshot) {
+    const int selected = page.SelectedAccount();
+    if (selected < 0 || selected >= int(page.Accounts().size()))
+        return Choice::None;
+    const AccountRecord& account = page.Accounts()[size_t(selected)];
+
+    const bool between = page.IsBetweenChecked();
+    std::optional<qint64> from;
+    std::optional<qint64> to;
+    std::optional<DateRange> bounds;
+    if (between) {
+        const QDateTime start = page.RangeStart();
+        const QDateTime end = page.RangeEnd();
+        from = ToSeconds(start);
+        to = ToSeconds(end);
+        bounds = RangeBounds(start, end);
+        if (!from || !to || !bounds)
+            return Choice::UnusableDates;
+    }
+
+    const bool sameRange = between ? (lastLoadFiltered && *from == lastFrom && *to == lastTo) : !lastLoadFiltered;
+    if (account.databasePath == databasePath && account.accountName == accountName &&
+        page.HistoryGeneration() == shownHistoryGeneration && sameRange)
+        return Choice::Unchanged;
+
+    shownHistoryGeneration = page.HistoryGeneration();
+    databasePath = account.databasePath;
+    accountName = account.accountName;
+    accountIndex = account.listIndex;
+    snapshot.databasePath = databasePath;
+    snapshot.accountName = accountName;
+    snapshot.accountIndex = accountIndex;
+    snapshot.useRange = between;
+    lastLoadFiltered = between;
+    if (between) {
+        lastFrom = *from;
+        lastTo = *to;
+        snapshot.startBound = bounds->low;
+        snapshot.endBound = bounds->high;
+    }
+    snapshot.contacts = page.Contacts();
+    return Choice::Changed;
+}
+
+void ShownAccount::Forget() {
+    databasePath.clear();
+    accountName.clear();
+    accountIndex = -1;
+}

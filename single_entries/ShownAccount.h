@@ -1,0 +1,34 @@
+#pragma once
+
+#include "single_entries/Loader.h"
+
+#include <QString>
+
+class AccountHistoryPage;
+
+// The account the page shows and the choice (dates) it was loaded with: whether the account page's choice asks for
+// a new load, and what that load reads.
+class ShownAccount {
+public:
+    enum class Choice {
+        None,          // no account chosen
+        Unchanged,     // the shown messages are those of the choice
+        UnusableDates, // the chosen dates cannot be loaded
+        Changed        // taken as the shown choice; snapshot filled for its load
+    };
+    // Reads the account page's choice; a history deleted since the last load changes it too.
+    Choice Take(AccountHistoryPage& page, LoadSnapshot& snapshot);
+    // No account is shown.
+    void Forget();
+    const QString& DatabasePath() const { return databasePath; }
+
+private:
+    QString databasePath;
+    QString accountName;
+    int accountIndex = -1;
+    // The account page's history generation the shown messages were loaded at.
+    quint64 shownHistoryGeneration = 0;
+    bool lastLoadFiltered = false;
+    qint64 lastFrom = 0;
+    qint64 lastTo = 0;
+};
