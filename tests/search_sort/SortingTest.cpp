@@ -1,4 +1,4 @@
-#include "single_entries/Sorting.h"
+#include "single_entries/search_sort/Sorting.h"
 
 #include <QCollator>
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "single_entries/TextSearch.h"
+#include "single_entries/search_sort/TextSearch.h"
 
 #include <QChar>
 #include <algorithm>

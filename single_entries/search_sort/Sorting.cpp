@@ -1,4 +1,4 @@
-#include "single_entries/Sorting.h"
+#include "single_entries/search_sort/Sorting.h"
 
 #include "platform/SortKeys.h"
 
@@ -16,7 +16,6 @@
 
 #if defined(TALVORO_HAVE_ICU)
 #include <unicode/ucol.h>
-#define TALVORO_SORT_ICU 1
 #endif
 
 namespace {
@@ -405,7 +404,7 @@ std::vector<uint32_t> CollatorTextOrder(const Sequence& seq, bool descending, co
     return order;
 }
 
-#if defined(TALVORO_SORT_ICU)
+#if defined(TALVORO_HAVE_ICU)
 // The collation library under Qt's collator; it gives the collation keys that Qt's collator only hands out one heap
 // object at a time.
 struct IcuCollation {
@@ -533,7 +532,7 @@ std::vector<uint32_t> TextOrder(const Sequence& seq, bool descending, const QLoc
     if (locale.language() == QLocale::C)
         return KeyedTextOrder(
             seq, descending, [] { return FoldedKeyer(); }, stop);
-#if defined(TALVORO_SORT_ICU)
+#if defined(TALVORO_HAVE_ICU)
     const IcuCollation& icu = Icu();
     if (icu.usable()) {
         const IcuKeyer probe(icu, locale);
