@@ -10,12 +10,12 @@
 
 namespace SearchSort {
 
-// The sequence being sorted: all records, or the records that the first entries of a view stand for.
+// The sequence being sorted: the records that the first size entries of a view stand for.
 struct Sequence {
     const std::vector<MessageData>& records;
-    const int* view; // null: records themselves
+    const int* view;
     size_t size;
-    const MessageData& operator[](size_t i) const { return view ? records[size_t(view[i])] : records[i]; }
+    const MessageData& operator[](size_t i) const { return records[size_t(view[i])]; }
 };
 
 // Each gives order, where order[i] is the position in seq of the item that goes to position i. Items with equal keys

@@ -1,7 +1,6 @@
-// The public sort calls: the column's order worked out, then applied to the records or the view.
+// The public sort call: the column's order worked out, then applied to the view.
 #include "single_entries/search_sort/Sorting.h"
 
-#include "single_entries/search_sort/FreshMemory.h"
 #include "single_entries/search_sort/SortOrder.h"
 
 #include <algorithm>
@@ -33,24 +32,6 @@ QLocale SortLocale() {
     return QLocale::system().collation();
 }
 
-void SortRecords(std::vector<MessageData>& records, const ContactCache& contacts, int column, bool descending,
-                 const QLocale& locale) {
-    if (column < 0 || column > 4 || records.size() < 2)
-        return;
-    std::vector<uint32_t> order =
-        OrderFor(Sequence{records, nullptr, records.size()}, contacts, column, descending, locale, Stop(nullptr));
-    // Gather into a new vector: the reads are independent, so with a look-ahead their cache misses overlap.
-    std::vector<MessageData> sorted;
-    ReserveFresh(sorted, records.size());
-    constexpr size_t kAhead = 8;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i + kAhead < order.size())
-            __builtin_prefetch(&records[order[i + kAhead]]);
-        sorted.push_back(std::move(records[order[i]]));
-    }
-    records.swap(sorted);
-}
-
 bool SortView(std::vector<int>& viewIndex, int count, const std::vector<MessageData>& records,
               const ContactCache& contacts, int column, bool descending, const QLocale& locale,
               const std::atomic<bool>* stop) {
@@ -73,18 +54,4 @@ bool SortView(std::vector<int>& viewIndex, int count, const std::vector<MessageD
     for (size_t i = 0; i < size; ++i)
         viewIndex[i] = before[order[i]];
     return true;
-}
-
-void SortView(std::vector<int>& viewIndex, int count, const std::vector<MessageData>& records,
-              const ContactCache& contacts, int column, bool descending, const QLocale& locale) {
-    SortView(viewIndex, count, records, contacts, column, descending, locale, nullptr);
-}
-
-void SortRecords(std::vector<MessageData>& records, const ContactCache& contacts, int column, bool descending) {
-    SortRecords(records, contacts, column, descending, SortLocale());
-}
-
-void SortView(std::vector<int>& viewIndex, int count, const std::vector<MessageData>& records,
-              const ContactCache& contacts, int column, bool descending) {
-    SortView(viewIndex, count, records, contacts, column, descending, SortLocale());
 }

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <numeric>
 
 using namespace SearchSort;
 
@@ -40,22 +39,6 @@ int ScanRange(const std::vector<MessageData>& records, const std::vector<int>& p
 }
 
 } // namespace
-
-bool ContainsNoCase(const char16_t* haystack, const char16_t* needle) {
-    if (!haystack || !needle || !*needle)
-        return false;
-    const Needle prepared(needle);
-    return BodyContains(haystack, static_cast<qsizetype>(std::char_traits<char16_t>::length(haystack)), prepared);
-}
-
-int SearchBodies(const std::vector<MessageData>& records, const QString& text, std::vector<int>& viewIndex) {
-    std::vector<int> positions(std::min(records.size(), viewIndex.size()));
-    std::iota(positions.begin(), positions.end(), 0);
-    std::vector<int> found;
-    SearchPositions(records, positions, text, found);
-    std::copy(found.begin(), found.end(), viewIndex.begin());
-    return int(found.size());
-}
 
 bool SearchPositions(const std::vector<MessageData>& records, const std::vector<int>& positions, const QString& text,
                      std::vector<int>& found, const std::atomic<bool>* stop) {

@@ -1,9 +1,8 @@
 #include "single_entries/MessageSet.h"
 
 #include "single_entries/Loader.h"
-#include "single_entries/search_sort/Sorting.h"
-#include "single_entries/search_sort/TextSearch.h"
 #include "store/Dates.h"
+#include "tests/search_sort/SortSearchForTests.h"
 
 #include <algorithm>
 #include <chrono>
