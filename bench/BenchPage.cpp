@@ -1,6 +1,6 @@
 #include "bench/Bench.h"
 #include "bench/BenchPageRig.h"
-#include "single_entries/Sorting.h"
+#include "single_entries/search_sort/Sorting.h"
 
 #include <cstdio>
 

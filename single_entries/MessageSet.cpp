@@ -1,8 +1,8 @@
 #include "single_entries/MessageSet.h"
 
 #include "single_entries/Loader.h"
-#include "single_entries/Sorting.h"
-#include "single_entries/TextSearch.h"
+#include "single_entries/search_sort/Sorting.h"
+#include "single_entries/search_sort/TextSearch.h"
 #include "store/Dates.h"
 
 #include <algorithm>

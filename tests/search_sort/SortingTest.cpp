@@ -1,4 +1,4 @@
-#include "single_entries/Sorting.h"
+#include "tests/search_sort/SortSearchForTests.h"
 
 #include <QCollator>
 #include <algorithm>

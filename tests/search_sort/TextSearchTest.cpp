@@ -1,4 +1,4 @@
-#include "single_entries/TextSearch.h"
+#include "tests/search_sort/SortSearchForTests.h"
 
 #include <QChar>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // Messages as a load hands them over and the views of a set that its tests compare.
 #include "single_entries/Loader.h"
 #include "single_entries/MessageSet.h"
-#include "single_entries/TextSearch.h"
+#include "tests/search_sort/SortSearchForTests.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

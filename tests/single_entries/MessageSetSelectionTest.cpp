@@ -1,7 +1,7 @@
 // The selection and the current row of a message set follow their messages through sorts and searches.
 #include "tests/single_entries/MessageSetFixture.h"
 
-#include "single_entries/Sorting.h"
+#include "tests/search_sort/SortSearchForTests.h"
 
 // The rows a sort gives are the shown positions sorted by the column; the selected messages stay selected on their
 // new rows; a sort of a search result leaves the whole list's order alone.

@@ -1,8 +1,8 @@
 // The rows a message set shows: sorts, searches, their jobs, the generation and the cell texts.
 #include "tests/single_entries/MessageSetFixture.h"
 
-#include "single_entries/Sorting.h"
 #include "store/Dates.h"
+#include "tests/search_sort/SortSearchForTests.h"
 
 #include <chrono>
 #include <functional>
