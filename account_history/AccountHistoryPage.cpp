@@ -41,7 +41,13 @@ void FitText(QWidget* control, bool growLeft = false) {
 
 AccountHistoryPage::AccountHistoryPage(Prompts& prompts, QWidget* parent)
     : QWidget(parent), prompts(prompts), ui(std::make_unique<Ui::AccountHistoryPage>()),
-      homepageAddress(HomepageAddress()), createdAt(QDateTime::currentDateTime()), jobs(prompts, this),
+      homepageAddress(HomepageAddress()), createdAt(QDateTime::currentDateTime()),
+      jobs(
+          this,
+          [this](const QString& text) {
+              this->prompts.MessageBox(this, text, QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
+          },
+          [this](bool enable) { EnableControls(enable); }),
       deletion(prompts, jobs, this) {
     // The icons live in a static library; this keeps them linked in.
     Q_INIT_RESOURCE(talvoro);
@@ -113,7 +119,6 @@ void AccountHistoryPage::ConnectControls() {
         ui->rangeEndEdit->setEnabled(true);
     });
     connect(ui->homepageButton, &QPushButton::clicked, this, [this] { OpenHomepage(homepageAddress); });
-    connect(&jobs, &AccountJobs::busyChanged, this, [this](bool busy) { EnableControls(!busy); });
     connect(&deletion, &HistoryDeletionFlow::deleted, this, &AccountHistoryPage::ForgetDeletedHistory);
 }
 

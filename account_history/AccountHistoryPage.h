@@ -1,8 +1,8 @@
 #pragma once
 
-#include "account_history/AccountJobs.h"
 #include "account_history/HistoryDeletionFlow.h"
 #include "account_history/Records.h"
+#include "controls/PageWork.h"
 #include "store/Database.h"
 
 #include <QDateTime>
@@ -91,6 +91,6 @@ private:
     bool mouseSeen = false;
     // How long a deletion waits for a database another program holds.
     int busyTimeoutMs = Database::kDefaultBusyTimeoutMs;
-    AccountJobs jobs;
+    PageWork jobs;
     HistoryDeletionFlow deletion;
 };

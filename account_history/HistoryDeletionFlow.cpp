@@ -1,7 +1,7 @@
 #include "account_history/HistoryDeletionFlow.h"
 
-#include "account_history/AccountJobs.h"
 #include "account_history/HistoryDeletion.h"
+#include "controls/PageWork.h"
 #include "platform/Prompts.h"
 #include "store/FailureWords.h"
 
@@ -15,7 +15,7 @@ const QString kQuestion = QStringLiteral("Are you sure you want to delete the hi
 
 } // namespace
 
-HistoryDeletionFlow::HistoryDeletionFlow(Prompts& prompts, AccountJobs& jobs, QWidget* page)
+HistoryDeletionFlow::HistoryDeletionFlow(Prompts& prompts, PageWork& jobs, QWidget* page)
     : prompts(prompts), jobs(jobs), page(page) {}
 
 void HistoryDeletionFlow::Start(const HistoryChoice& choice) {

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-class AccountJobs;
+class PageWork;
 class Prompts;
 class QWidget;
 
@@ -29,7 +29,7 @@ class HistoryDeletionFlow : public QObject {
     Q_OBJECT
 public:
     // page: the widget the questions belong to.
-    HistoryDeletionFlow(Prompts& prompts, AccountJobs& jobs, QWidget* page);
+    HistoryDeletionFlow(Prompts& prompts, PageWork& jobs, QWidget* page);
 
     void Start(const HistoryChoice& choice);
 
@@ -41,6 +41,6 @@ private:
     void Delete(const HistoryChoice& choice, qint64 counted);
 
     Prompts& prompts;
-    AccountJobs& jobs;
+    PageWork& jobs;
     QWidget* page;
 };

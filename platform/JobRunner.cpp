@@ -169,15 +169,3 @@ bool JobRunner::CancelAsked() const {
 qint64 JobRunner::ElapsedMs() const {
     return running ? NowMs() - startedAtMs : 0;
 }
-
-bool ProcessEventsWhile(const std::function<bool()>& busy, int timeoutMs) {
-    const qint64 deadline = NowMs() + timeoutMs;
-    while (busy()) {
-        if (NowMs() > deadline)
-            return false;
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}

@@ -33,10 +33,6 @@ private:
     std::function<void(const JobContext&, qint64 done)> hook;
 };
 
-// Runs the calling thread's events until busy() turns false; false when timeoutMs passed first. For tests, the
-// benchmark and code that must wait for a job's end.
-bool ProcessEventsWhile(const std::function<bool()>& busy, int timeoutMs);
-
 // Runs one long job at a time on a thread of its own, so the interface thread only shows and asks. The job gets a
 // snapshot of what it works on and never touches a widget; its result reaches the interface thread through
 // `finished`, which runs there once the job's thread has ended (joined), whether it completed or was stopped.

@@ -11,7 +11,7 @@
 // hand as discovery would leave them.
 struct AccountHistoryPageAccess {
     static Ui::AccountHistoryPage& Form(AccountHistoryPage& page) { return *page.ui; }
-    static JobRunner& Jobs(AccountHistoryPage& page) { return page.jobs.Runner(); }
+    static JobRunner& Jobs(AccountHistoryPage& page) { return page.jobs.Jobs(); }
     static ProgressWindow* Progress(const AccountHistoryPage& page) { return page.jobs.Progress(); }
     static void SetBusyTimeout(AccountHistoryPage& page, int ms) { page.busyTimeoutMs = ms; }
     static QTime FieldTimeOfDay(const AccountHistoryPage& page) { return page.createdAt.time(); }
