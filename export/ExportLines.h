@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/MessageExport.h"
+#include "export/ExportRow.h"
 
 class TextFileWriter;
 

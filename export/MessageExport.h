@@ -1,11 +1,10 @@
 #pragma once
 
+#include "export/ExportRow.h"
+
 #include <QString>
 #include <atomic>
 #include <functional>
-
-// The file types the export writes, chosen by the file name's extension.
-enum class ExportFormat { None, Text, Csv, Html };
 
 // Save dialog settings of both export buttons.
 inline constexpr char16_t kExportFilter[] =
@@ -14,15 +13,6 @@ inline constexpr char16_t kExportDefaultExtension[] = u".txt";
 
 // "txt", "csv", "html" or "htm" after the last "." of the file name, in any case; anything else is None.
 ExportFormat ExportFormatOf(const QString& path);
-
-// One exported message: its date text as the list shows it, the author's contact when known, and the body.
-struct ExportRow {
-    QString dateText;
-    bool hasContact = false;
-    QString name;
-    QString displayName;
-    QString body;
-};
 
 enum class ExportResult {
     Written,   // the whole file is written and closed
