@@ -15,6 +15,8 @@ void RunPage(const BenchOptions& options) {
     SingleEntriesPage& page = rig.Page();
 
     std::vector<double> bare, load, rss, handOver;
+    // The shown page before any load: what the window itself holds, beside the plain loader's process.
+    PrintFigure("rss_before_load", CurrentRssMb(), "MB");
     StallRuns stalls;
     for (int run = 0; run < options.runs; ++run) {
         bare.push_back(SecondsOf([&] { BareScan(rig.Profile().dbPath); }));

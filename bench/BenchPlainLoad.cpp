@@ -11,7 +11,7 @@
 
 // The message loader alone, on the calling thread, with nothing of the page around it: the memory a load needs at the
 // least. Run it on its own (--only plainload) beside --only page: rss_after_load over rss_plain_load is what the
-// page, its threads and its list add.
+// page, its threads and its list add; the two rss_before_* figures tell the shown window's own share.
 namespace {
 
 void RunPlainLoad(const BenchOptions& options) {
@@ -25,6 +25,7 @@ void RunPlainLoad(const BenchOptions& options) {
         db.Open(profile.dbPath);
         snapshot.contacts = ReadContacts(db, 0);
     }
+    PrintFigure("rss_before_plain_load", CurrentRssMb(), "MB");
     MessageLoader loader(std::move(snapshot));
     const std::atomic<bool> stop{false};
     const double seconds = SecondsOf([&] { loader.LoadMessages(stop, [](int) {}); });
