@@ -24,22 +24,6 @@ namespace {
 
 const QString kTalvoro = QStringLiteral("Talvoro");
 
-// Counts an open prompt; the delayed search held by it may run once the last one closes.
-class PromptHold {
-public:
-    PromptHold(int& count, SearchPause& pause) : count(count), pause(pause) { ++count; }
-    ~PromptHold() {
-        if (--count == 0)
-            pause.Resume();
-    }
-    PromptHold(const PromptHold&) = delete;
-    PromptHold& operator=(const PromptHold&) = delete;
-
-private:
-    int& count;
-    SearchPause& pause;
-};
-
 } // namespace
 
 SingleEntriesPage::SingleEntriesPage(Prompts& prompts, QWidget* parent)
@@ -47,8 +31,9 @@ SingleEntriesPage::SingleEntriesPage(Prompts& prompts, QWidget* parent)
       work(
           this, [this](const QString& text) { Ask(this, text, kTalvoro, PromptButtons::Ok, PromptIcon::Warning); },
           [this](bool enable) { EnableControls(enable); }),
-      gate(*this, this, messages, work, pause), deletion(*this, this, messages, work, gate),
-      exporter(*this, this, messages, work, gate), loads(new MessageLoads(this)) {
+      search(*this, messages, work), gate(*this, this, messages, work, search.Pause()),
+      deletion(*this, this, messages, work, gate), exporter(*this, this, messages, work, gate),
+      loads(new MessageLoads(this)) {
     ui->setupUi(this);
     setFixedSize(size());
     FitCaptions(*ui);
@@ -76,8 +61,8 @@ void SingleEntriesPage::Wire() {
     // preview after the list has moved its selection, the pause after the box has taken the key.
     connect(list, &MessageListView::sortRequested, this, &SingleEntriesPage::SortByColumn, Qt::QueuedConnection);
     connect(list, &MessageListView::navigated, this, &SingleEntriesPage::RefreshPreview, Qt::QueuedConnection);
-    connect(ui->searchBox, &SearchBox::typed, this, &SingleEntriesPage::WaitForTypingPause, Qt::QueuedConnection);
-    connect(ui->searchBox, &QLineEdit::textChanged, this, &SingleEntriesPage::SearchTextChanged);
+    connect(ui->searchBox, &SearchBox::typed, &search, &ListSearch::WaitForTypingPause, Qt::QueuedConnection);
+    connect(ui->searchBox, &QLineEdit::textChanged, &search, &ListSearch::TextChanged);
     connect(ui->selectAllButton, &QPushButton::clicked, this, &SingleEntriesPage::ToggleSelectAll);
     connect(ui->deleteButton, &QPushButton::clicked, this, &SingleEntriesPage::DeleteSelected);
     connect(ui->exportSelectedButton, &QPushButton::clicked, this, &SingleEntriesPage::ExportSelected);
@@ -97,13 +82,15 @@ void SingleEntriesPage::Wire() {
     });
     connect(loads, &MessageLoads::cancelled, this, &SingleEntriesPage::LoadCancelled);
 
-    connect(&pause, &SearchPause::due, this, &SingleEntriesPage::SearchTypedText);
-    connect(&work.Jobs(), &JobRunner::ended, &pause, &SearchPause::Resume);
-    connect(&work, &PageWork::failed, this, [this] {
-        // Nothing of a failed job is taken: the list, its order and its mark stay as they were.
-        searchJobRunning = false;
-        List()->SetSortState(messages.SortColumn(), messages.SortDescending());
+    connect(&search, &ListSearch::rowsChanging, this, [this] {
+        ui->selectAllButton->setText(QStringLiteral("Select All"));
+        List()->SetAllSelected(false);
     });
+    connect(&search, &ListSearch::found, this, &SingleEntriesPage::ShowSearchResult);
+    connect(&search, &ListSearch::cleared, this, &SingleEntriesPage::ShowAllRows);
+    // Nothing of a failed job is taken: the list, its order and its mark stay as they were.
+    connect(&work, &PageWork::failed, this,
+            [this] { List()->SetSortState(messages.SortColumn(), messages.SortDescending()); });
     connect(&deletion, &ChosenDeletion::removed, this, &SingleEntriesPage::ShowRemainingRows);
 }
 
@@ -140,12 +127,12 @@ void SingleEntriesPage::ShowCount(int count, const QString& caption) {
 
 PromptAnswer SingleEntriesPage::Ask(QWidget* owner, const QString& text, const QString& caption, PromptButtons buttons,
                                     PromptIcon icon) {
-    PromptHold hold(promptsOpen, pause);
+    ListSearch::QuestionHold hold(search);
     return prompts.MessageBox(owner, text, caption, buttons, icon);
 }
 
 QString SingleEntriesPage::AskSavePath(const QString& filter, const QString& defaultExtension) {
-    PromptHold hold(promptsOpen, pause);
+    ListSearch::QuestionHold hold(search);
     return prompts.SaveFileName(this, filter, defaultExtension);
 }
 
@@ -163,7 +150,7 @@ bool SingleEntriesPage::StopWork(int withinMs) {
 
 void SingleEntriesPage::EnableControls(bool enable) {
     // The list stays readable and scrollable; what would change the job's messages waits.
-    if (!searchJobRunning)
+    if (!search.JobRunning())
         ui->searchBox->setEnabled(enable);
     ui->selectAllButton->setEnabled(enable);
     ui->deleteButton->setEnabled(enable);
@@ -177,7 +164,7 @@ void SingleEntriesPage::EmptySearchBox() {
     const bool wasEmpty = ui->searchBox->text().isEmpty();
     ui->searchBox->clear();
     if (wasEmpty)
-        SearchTextChanged();
+        search.TextChanged();
 }
 
 // Loading.
@@ -327,51 +314,8 @@ void SingleEntriesPage::SortByColumn(int column, bool descending) {
 
 // Searching.
 
-void SingleEntriesPage::SearchTextChanged() {
-    if (loading)
-        return;
-    // A search still running works on the text before this change.
-    if (work.Running() && searchJobRunning)
-        work.Jobs().CancelAndWait();
-    ui->selectAllButton->setText(QStringLiteral("Select All"));
-    List()->SetAllSelected(false);
-    const QString text = ui->searchBox->text();
-    if (text.isEmpty()) {
-        pause.Drop();
-        messages.SearchNow(QString());
-        List()->SetRowCount(messages.RowCount());
-        List()->SelectionMoved();
-        List()->RepaintAll();
-        ShowCount(messages.RowCount(), QStringLiteral("Total Records:"));
-        List()->ResetSortState();
-        return;
-    }
-    // Large sets wait for a pause in typing (WaitForTypingPause).
-    if (messages.Count() > kInstantSearchLimit)
-        return;
-    RunSearch(text);
-    ShowSearchResult();
-}
-
 void SingleEntriesPage::WaitForTypingPause() {
-    if (loading || messages.Count() <= kInstantSearchLimit || ui->searchBox->text().isEmpty())
-        return;
-    pause.Restart();
-}
-
-void SingleEntriesPage::SearchTypedText() {
-    // A box or dialog is open over rows the user chose, or a job works on the shown messages: the search runs
-    // once they are done.
-    if (promptsOpen > 0 || (work.Running() && !loading)) {
-        pause.Hold();
-        return;
-    }
-    pause.Drop();
-    if (loading)
-        return;
-    const QString text = ui->searchBox->text();
-    if (!text.isEmpty())
-        StartSearchJob(text);
+    search.WaitForTypingPause();
 }
 
 QString SingleEntriesPage::TypedSearch() const {
@@ -383,28 +327,19 @@ int SingleEntriesPage::RunSearch(const QString& text) {
 }
 
 void SingleEntriesPage::ShowSearchResult() {
+    ShowSearchRows(QStringLiteral("Found Records:"));
+}
+
+void SingleEntriesPage::ShowAllRows() {
+    ShowSearchRows(QStringLiteral("Total Records:"));
+}
+
+void SingleEntriesPage::ShowSearchRows(const QString& caption) {
     List()->SetRowCount(messages.RowCount());
     List()->SelectionMoved();
     List()->RepaintAll();
-    ShowCount(messages.RowCount(), QStringLiteral("Found Records:"));
+    ShowCount(messages.RowCount(), caption);
     List()->ResetSortState();
-}
-
-void SingleEntriesPage::StartSearchJob(const QString& text) {
-    auto job = std::make_shared<MessageSet::SearchJob>(messages.PrepareSearch(text));
-    searchJobRunning = true;
-    const bool started = work.Start(
-        QStringLiteral("Searching %1 messages…").arg(CountText(messages.Count())),
-        [job](JobContext& context) { MessageSet::Search(*job, &context.StopFlag()); },
-        [this, job](bool stopped) {
-            searchJobRunning = false;
-            // A stopped search leaves the last result; the box's newer text is searched when asked for.
-            if (!stopped && messages.ApplySearch(std::move(*job)))
-                ShowSearchResult();
-        },
-        QStringLiteral("The search could not be finished: %1. The list shows what it showed before."));
-    if (!started)
-        searchJobRunning = false;
 }
 
 // The buttons and the preview.

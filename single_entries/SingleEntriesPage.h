@@ -5,8 +5,8 @@
 #include "single_entries/ChosenActions.h"
 #include "single_entries/ChosenDeletion.h"
 #include "single_entries/ChosenExport.h"
+#include "single_entries/ListSearch.h"
 #include "single_entries/MessageSet.h"
-#include "single_entries/SearchPause.h"
 #include "single_entries/ShownAccount.h"
 #include "store/Database.h"
 
@@ -32,7 +32,7 @@ class SingleEntriesPage;
 // selection, preview, deletion and export. A thin widget over its message set: its slots turn the user's acts into
 // calls on the set; loads run on MessageLoads, and long work (deletion, export, large sorts and searches) as jobs
 // of its PageWork. Every action on chosen messages goes through the gate (ChosenActions).
-class SingleEntriesPage : public QWidget, private ChosenActions::Host {
+class SingleEntriesPage : public QWidget, private ChosenActions::Host, private ListSearch::Host {
     Q_OBJECT
 public:
     explicit SingleEntriesPage(Prompts& prompts, QWidget* parent = nullptr);
@@ -54,7 +54,7 @@ public:
 
     // What the page holds and does, for the main window, tests and the benchmark.
     const MessageSet& Messages() const { return messages; }
-    bool IsLoading() const { return loading; }
+    bool IsLoading() const override { return loading; }
     // A load or a job runs: the account choice must not change and the page must not be left.
     bool IsBusy() const override;
     JobRunner& Jobs() { return work.Jobs(); }
@@ -65,7 +65,7 @@ public:
     // waits that long at most; false when the job is still at work then (a long rollback).
     bool StopWork(int withinMs = -1);
     // Typed text waits for a pause in typing (or for a question or job to end) before it is searched.
-    bool SearchPending() const { return pause.Pending(); }
+    bool SearchPending() const { return search.Pending(); }
     // How long a deletion waits for a database another program holds.
     void SetBusyTimeout(int ms) { busyTimeoutMs = ms; }
     const QString& DatabasePath() const { return shown.DatabasePath(); }
@@ -84,8 +84,6 @@ public slots:
     void DeleteSelected();
     void ExportSelected();
     void ExportAll();
-    // The search box's text changed: the list shows what matches (a large set waits for a pause in typing).
-    void SearchTextChanged();
     // A key changed the text: a large set is searched once typing pauses.
     void WaitForTypingPause();
     void ShowClickedMessage(QPoint viewportPos);
@@ -115,10 +113,10 @@ private:
     void LoadCancelled();
     void DropShownAccount();
 
-    // Searching.
-    void SearchTypedText();
+    // Searching: the rows found for the box's text, or all rows again once it is empty.
     void ShowSearchResult() override;
-    void StartSearchJob(const QString& text);
+    void ShowAllRows();
+    void ShowSearchRows(const QString& caption);
     QString TypedSearch() const override;
 
     // The controls that would change what a job works on are disabled while it runs; a search leaves the search box
@@ -134,7 +132,7 @@ private:
     std::unique_ptr<Ui::SingleEntriesPage> ui;
     MessageSet messages;
     PageWork work;
-    SearchPause pause;
+    ListSearch search;
     ChosenActions gate;
     ChosenDeletion deletion;
     ChosenExport exporter;
@@ -149,8 +147,4 @@ private:
     // Sorts of more rows than this run as jobs; smaller ones at once. (A delayed search, above the instant-search
     // limit, is always a job.)
     int backgroundRows = kBackgroundSortRows;
-    // Above zero while a message box or file dialog is open: the delayed search waits, so no row changes meaning
-    // under a question about it.
-    int promptsOpen = 0;
-    bool searchJobRunning = false;
 };
