@@ -5,6 +5,16 @@
 RowSelectionModel::RowSelectionModel(QAbstractItemModel* model, RowSelection* store, QObject* parent)
     : QItemSelectionModel(model, parent), store(store) {
     connect(this, &QItemSelectionModel::currentChanged, this, [this] { MirrorCurrent(); });
+    QAccessible::installActivationObserver(this);
+}
+
+RowSelectionModel::~RowSelectionModel() {
+    QAccessible::removeActivationObserver(this);
+}
+
+void RowSelectionModel::accessibilityActiveChanged(bool active) {
+    readerActive = active;
+    MirrorCurrent();
 }
 
 void RowSelectionModel::SetStore(RowSelection* newStore) {
@@ -90,9 +100,20 @@ void RowSelectionModel::Commit() {
 
 void RowSelectionModel::MirrorCurrent() {
     const QModelIndex current = currentIndex();
+    const int lastColumn = model()->columnCount() - 1;
     QItemSelection mirror;
-    if (current.isValid() && store->IsRowSelected(current.row()))
-        mirror.select(model()->index(current.row(), 0), model()->index(current.row(), model()->columnCount() - 1));
+    if (readerActive && lastColumn >= 0) {
+        const int rows = model()->rowCount();
+        for (int first = store->NextSelectedRow(-1); first >= 0 && first < rows;) {
+            int last = first;
+            while (last + 1 < rows && store->IsRowSelected(last + 1))
+                ++last;
+            mirror.append(QItemSelectionRange(model()->index(first, 0), model()->index(last, lastColumn)));
+            first = store->NextSelectedRow(last);
+        }
+    } else if (current.isValid() && store->IsRowSelected(current.row())) {
+        mirror.select(model()->index(current.row(), 0), model()->index(current.row(), lastColumn));
+    }
     // Qt's own select, told to nobody: the store has the selection, this is only the screen readers' view of it.
     const QSignalBlocker quiet(this);
     QItemSelectionModel::select(mirror, ClearAndSelect);

@@ -2,6 +2,7 @@
 
 #include "controls/RowSelection.h"
 
+#include <QAccessible>
 #include <QItemSelectionModel>
 #include <QStyledItemDelegate>
 #include <vector>
@@ -9,12 +10,14 @@
 // A list's selection model that keeps no selection of its own: every change goes to the store, row by row, and the
 // list draws from the store (RowSelectionDelegate). Nothing is copied back when rows change meaning.
 //
-// Qt's own record (selection(), isSelected(), selectedRows(): not virtual, so they cannot read the store) holds only
-// the current row when it is selected: screen readers ask Qt's record about the focused cell.
-class RowSelectionModel : public QItemSelectionModel {
+// Qt's own record (selection(), isSelected(), selectedRows(): not virtual, so they cannot read the store) is what
+// screen readers ask. While none is active it holds only the current row when selected; while one is, it holds every
+// selected row, as ranges, rebuilt at each change.
+class RowSelectionModel : public QItemSelectionModel, public QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     RowSelectionModel(QAbstractItemModel* model, RowSelection* store, QObject* parent = nullptr);
+    ~RowSelectionModel() override;
 
     void SetStore(RowSelection* newStore);
     RowSelection& Store() const { return *store; }
@@ -31,11 +34,15 @@ public:
     // A Shift selection in progress keeps what it selected, and the next one starts afresh.
     void Commit();
 
+    // The platform tells when a screen reader comes or goes.
+    void accessibilityActiveChanged(bool active) override;
+
 private:
     void MirrorCurrent();
     void Changed(const QItemSelection& selected, const QItemSelection& deselected);
 
     RowSelection* store;
+    bool readerActive = QAccessible::isActive();
     std::vector<int> extended; // rows the Shift selection in progress changed
 };
 

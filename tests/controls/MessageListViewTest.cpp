@@ -1,9 +1,12 @@
 #include "controls/MessageListView.h"
+#include "controls/RowSelectionModel.h"
 #include "tests/controls/MessageRecorder.h"
 
+#include <QAccessible>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,6 +177,34 @@ TEST_F(MessageListViewTest, ScatteredSelections) {
     EXPECT_TRUE(SelectedRows().empty());
     list->SetAllSelected(true);
     EXPECT_EQ(SelectedRows().size(), 100u);
+}
+
+// A screen reader asks Qt's own record for the selected rows: while one is active it is told every one of them.
+TEST_F(MessageListViewTest, AnActiveScreenReaderSeesEverySelectedRow) {
+    const auto readerRows = [&] {
+        std::vector<int> rows;
+        for (const QModelIndex& index : list->selectionModel()->selectedRows())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(2));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(5));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier, RowPoint(7));
+    ASSERT_EQ(SelectedRows(), (std::vector<int>{2, 5, 6, 7}));
+    EXPECT_EQ(readerRows(), std::vector<int>{7}) << "no reader: only the current row";
+
+    // As the platform tells when a reader starts (the offscreen platform has none to start).
+    QAccessible::ActivationObserver* reader = qobject_cast<RowSelectionModel*>(list->selectionModel());
+    ASSERT_NE(reader, nullptr);
+    reader->accessibilityActiveChanged(true);
+    EXPECT_EQ(readerRows(), (std::vector<int>{2, 5, 6, 7})) << "a reader that starts later";
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ControlModifier, RowPoint(6));
+    EXPECT_EQ(readerRows(), (std::vector<int>{2, 5, 7}));
+    list->SetAllSelected(true);
+    EXPECT_EQ(readerRows().size(), 100u);
+    reader->accessibilityActiveChanged(false);
+    EXPECT_EQ(readerRows(), std::vector<int>{6}) << "the reader gone: only the current row again";
 }
 
 TEST_F(MessageListViewTest, CellTextIsCutToTheBuffer) {
