@@ -64,18 +64,25 @@ void ChosenDeletion::Start(MessageSet::Chosen&& chosenIn, const QString& databas
         return;
     // The selection stays until the messages are gone: after a Cancel or a failure the user still has it.
 
-    // The job owns what it works on: the file's path and the ids, never the page's messages.
+    // The job owns what it works on: the file's path, the ids and its own copy of the rows, never the page's
+    // messages. Once the file no longer holds them it also builds what the list keeps, so that the interface thread
+    // only takes it.
     auto outcome = std::make_shared<DeletionOutcome>();
+    auto removal = std::make_shared<MessageSet::RemovalJob>(messages.PrepareRemoval(chosenShared));
     work.Start(
         QStringLiteral("Deleting %1 messages…").arg(CountText(qint64(chosen.ids.size()))),
-        [outcome, chosenShared, databasePath, busyTimeoutMs](JobContext& context) {
+        [outcome, removal, chosenShared, databasePath, busyTimeoutMs](JobContext& context) {
             *outcome = DeleteMessages(databasePath, chosenShared->ids, &context, busyTimeoutMs);
+            if (outcome->result == DeletionOutcome::Result::Deleted)
+                MessageSet::ComputeRemoval(*removal);
         },
-        [this, chosenShared, outcome](bool stopped) { Finish(*chosenShared, *outcome, stopped); },
+        [this, chosenShared, outcome, removal](bool stopped) { Finish(*chosenShared, *outcome, *removal, stopped); },
         FailureWords::NothingDeleted(QStringLiteral("The deletion could not be finished: %1.")));
 }
 
 bool ChosenDeletion::AllHaveIds(const MessageSet::Chosen& chosen) {
+    if (chosen.withoutId == 0)
+        return true;
     std::vector<int> without;
     for (const int position : chosen.positions)
         if (!messages.Record(position).hasId)
@@ -97,7 +104,8 @@ bool ChosenDeletion::AllHaveIds(const MessageSet::Chosen& chosen) {
     return false;
 }
 
-void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutcome& outcome, bool stopped) {
+void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutcome& outcome,
+                            MessageSet::RemovalJob& removal, bool stopped) {
     // The window is closing: nothing more to show or ask.
     if (work.Stopping())
         return;
@@ -107,9 +115,15 @@ void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutc
             // Every message went: the records go whole, freed off the interface thread.
             DisposeLater(messages.TakeRecords());
         } else {
-            auto removedTexts = std::make_shared<std::vector<QString>>();
-            messages.Remove(chosen, removedTexts.get());
-            DisposeLater(std::move(removedTexts));
+            // Taken out of the shared job, which its closures may free on this thread later.
+            auto done = std::make_shared<MessageSet::RemovalJob>(std::move(removal));
+            if (!messages.ApplyRemoval(*done)) {
+                // The list changed while the file was being changed: the messages are found again, here.
+                *done = messages.PrepareRemoval(done->chosen);
+                MessageSet::ComputeRemoval(*done);
+                messages.ApplyRemoval(*done);
+            }
+            DisposeLater(std::move(done));
         }
         messages.SelectAll(false);
         emit removed();

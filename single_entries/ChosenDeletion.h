@@ -28,9 +28,10 @@ signals:
 private:
     // False, after telling the user which, when a chosen message has no usable id.
     bool AllHaveIds(const MessageSet::Chosen& chosen);
-    void Finish(const MessageSet::Chosen& chosen, const DeletionOutcome& outcome, bool stopped);
+    void Finish(const MessageSet::Chosen& chosen, const DeletionOutcome& outcome, MessageSet::RemovalJob& removal,
+                bool stopped);
     void Tell(const QString& text, PromptIcon icon);
-    // Frees the texts of deleted messages, so the interface thread does not wait for a million frees.
+    // Frees the records and texts the set let go of, so the interface thread does not wait for a million frees.
     void DisposeLater(std::shared_ptr<const void> gone);
 
     ChosenActions::Host& host;

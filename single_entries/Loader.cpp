@@ -3,7 +3,6 @@
 #include "store/DatabaseClasses.h"
 #include "store/Statements.h"
 
-#include <QFileInfo>
 #include <exception>
 #include <new>
 #include <numeric>
@@ -82,12 +81,6 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
                                  std::atomic<bool>* waiting) {
     std::vector<MessageData>& records = result.records;
     try {
-        // Opening would create a missing file; a missing file is an error here.
-        if (!QFileInfo(snapshot.databasePath).isFile()) {
-            result.failed = true;
-            result.errorText = QStringLiteral("%1: no such file").arg(snapshot.databasePath);
-            return;
-        }
         Database db;
         // A page that goes away must not wait for a lock the chat client holds.
         db.StopWhen(&stop);
@@ -149,7 +142,8 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
         result.viewIndex.resize(records.size());
         std::iota(result.viewIndex.begin(), result.viewIndex.end(), 0);
     } catch (const DatabaseError& e) {
-        MarkFailed(result, e.MessageString());
+        MarkFailed(result, e.IsMissingFile() ? QStringLiteral("%1: no such file").arg(snapshot.databasePath)
+                                             : e.MessageString());
     } catch (const std::bad_alloc&) {
         // A file too large for the memory left must not end the program.
         MarkOutOfMemory(result);

@@ -57,10 +57,10 @@ private:
 };
 
 // Replaces each position by its new one, dropping removed ones; the sequence keeps its order.
-void Remap(std::vector<int>& rows, const int* newPosition) {
+void Remap(std::vector<int>& rows, const std::vector<int>& newPosition) {
     size_t write = 0;
     for (const int position : rows) {
-        const int moved = newPosition[position];
+        const int moved = newPosition[size_t(position)];
         if (moved >= 0)
             rows[write++] = moved;
     }
@@ -69,32 +69,37 @@ void Remap(std::vector<int>& rows, const int* newPosition) {
 
 } // namespace
 
-bool MessageSet::RecordsShared() const {
-    // The count is read through a copy of the pointer: taking the copy is an acquiring update of the count, so a
-    // job's reads before it let go of its own copy are ordered before whatever is written after an answer of false.
-    const std::shared_ptr<Records> probe = records;
-    return probe.use_count() > 2;
+MessageSet::RemovalJob MessageSet::PrepareRemoval(std::shared_ptr<const Chosen> chosen) const {
+    RemovalJob job;
+    job.records = records;
+    job.byPosition = chosen->generation == generation;
+    job.chosen = std::move(chosen);
+    job.order = order;
+    if (filtered)
+        job.found = found;
+    job.filtered = filtered;
+    job.sorted = sortColumn != -1;
+    job.generation = generation;
+    return job;
 }
 
-int MessageSet::Remove(const Chosen& chosen, std::vector<QString>* removedTexts) {
-    const size_t count = records->size();
-    size_t removedCount = 0;
+void MessageSet::ComputeRemoval(RemovalJob& job) {
+    const Records& all = *job.records;
+    const size_t count = all.size();
+    std::vector<int> newPosition(count, 0);
+    size_t removed = 0;
     const auto mark = [&](size_t position) {
-        uint8_t& state = selected[position];
-        if (state & kRemoved)
-            return;
-        if (state & kSelected)
-            --selectedCount;
-        state = kRemoved;
-        ++removedCount;
+        if (newPosition[position] >= 0) {
+            newPosition[position] = -1;
+            ++removed;
+        }
     };
-    if (chosen.generation == generation) {
-        for (const int position : chosen.positions)
+    if (job.byPosition) {
+        for (const int position : job.chosen->positions)
             if (position >= 0 && size_t(position) < count)
                 mark(size_t(position));
-    } else if (!chosen.ids.empty()) {
-        const IdSet ids(chosen.ids);
-        const Records& all = *records;
+    } else if (!job.chosen->ids.empty()) {
+        const IdSet ids(job.chosen->ids);
         for (size_t position = 0; position < count; ++position) {
             if (position + IdSet::kAhead < count)
                 ids.Prefetch(all[position + IdSet::kAhead].id);
@@ -103,72 +108,72 @@ int MessageSet::Remove(const Chosen& chosen, std::vector<QString>* removedTexts)
                 mark(position);
         }
     }
-    if (removedCount == 0)
-        return 0;
+    job.removedCount = removed;
+    job.done = true;
+    if (removed == 0)
+        return;
 
-    const std::unique_ptr<int[]> newPosition = Compact(removedCount, removedTexts);
+    // The records the set shows stay untouched until the set takes the new ones: the kept records are copied, which
+    // shares their texts.
+    auto remaining = std::make_shared<Records>();
+    remaining->reserve(count - removed);
+    for (size_t read = 0; read < count; ++read) {
+        if (newPosition[read] < 0)
+            continue;
+        newPosition[read] = int(remaining->size());
+        remaining->push_back(all[read]);
+    }
+    Remap(job.order, newPosition);
+    if (job.filtered) {
+        Remap(job.found, newPosition);
+        if (job.sorted) {
+            // A sorted result goes back to the order of the whole list, as a new search would give it.
+            std::vector<uint8_t> kept(remaining->size(), 0);
+            for (const int position : job.found)
+                kept[size_t(position)] = 1;
+            size_t write = 0;
+            for (const int position : job.order)
+                if (kept[size_t(position)])
+                    job.found[write++] = position;
+        }
+    }
+    job.remaining = std::move(remaining);
+    job.newPosition = std::move(newPosition);
+}
+
+bool MessageSet::ApplyRemoval(RemovalJob& job) {
+    if (!job.done || job.generation != generation)
+        return false;
+    if (job.removedCount == 0)
+        return true;
+    const std::vector<int>& newPosition = job.newPosition;
+    for (size_t read = 0; read < newPosition.size(); ++read) {
+        const uint8_t state = selected[read];
+        const int moved = newPosition[read];
+        if (moved >= 0)
+            selected[size_t(moved)] = state;
+        else if (state & kSelected)
+            --selectedCount;
+    }
+    selected.resize(job.remaining->size());
     if (currentPosition >= 0)
         currentPosition = newPosition[size_t(currentPosition)];
-    Remap(order, newPosition.get());
+    // What the set let go of stays with the job, for its owner to free where it likes.
+    job.records = std::exchange(records, std::move(job.remaining));
+    order.swap(job.order);
     if (filtered) {
-        Remap(found, newPosition.get());
-        if (sortColumn != -1) {
-            // A sorted result goes back to the order of the whole list, as a new search would give it.
-            for (const int position : found)
-                selected[size_t(position)] |= kFound;
-            size_t write = 0;
-            for (const int position : order) {
-                uint8_t& state = selected[size_t(position)];
-                if (state & kFound) {
-                    state &= uint8_t(~kFound);
-                    found[write++] = position;
-                }
-            }
-        }
+        found.swap(job.found);
         sortColumn = -1;
         sortDescending = false;
     }
     Advance();
-    return int(removedCount);
+    return true;
 }
 
-std::unique_ptr<int[]> MessageSet::Compact(size_t removedCount, std::vector<QString>* removedTexts) {
-    const size_t count = records->size();
-    std::unique_ptr<int[]> newPosition(new int[count]);
-    // A job still reading the records keeps them unchanged: the kept records go to a new vector instead.
-    std::shared_ptr<Records> copy;
-    if (RecordsShared()) {
-        copy = std::make_shared<Records>();
-        copy->reserve(count - removedCount);
-    }
-    Records& source = *records;
-    if (removedTexts && !copy)
-        removedTexts->reserve(removedTexts->size() + removedCount);
-    size_t write = 0;
-    for (size_t read = 0; read < count; ++read) {
-        const uint8_t state = selected[read];
-        if (state & kRemoved) {
-            newPosition[read] = -1;
-            // Handed out, or freed now in the order of the records rather than carried along to the tail by the moves.
-            if (copy)
-                continue;
-            if (removedTexts)
-                removedTexts->push_back(std::move(source[read].body));
-            else
-                source[read].body = QString();
-            continue;
-        }
-        newPosition[read] = int(write);
-        if (copy)
-            copy->push_back(source[read]);
-        else if (write != read)
-            source[write] = std::move(source[read]);
-        selected[write++] = state;
-    }
-    if (copy)
-        records = std::move(copy);
-    else
-        source.erase(source.begin() + std::ptrdiff_t(write), source.end());
-    selected.resize(write);
-    return newPosition;
+int MessageSet::Remove(const Chosen& chosen) {
+    // Borrowed for the call only: the job does not outlive it.
+    RemovalJob job = PrepareRemoval(std::shared_ptr<const Chosen>(std::shared_ptr<const Chosen>(), &chosen));
+    ComputeRemoval(job);
+    ApplyRemoval(job);
+    return int(job.removedCount);
 }

@@ -1,7 +1,6 @@
 #include "single_entries/MessageSet.h"
 
 #include <algorithm>
-#include <numeric>
 
 // The selection and the messages a button works on: the list reads and changes the selection here, by row, and it
 // is kept by position, so it follows the messages to their rows.
@@ -64,28 +63,39 @@ int MessageSet::CurrentRow() const {
     return it == rows.end() ? -1 : int(it - rows.begin());
 }
 
+void MessageSet::AddChosen(Chosen& chosen, int position) const {
+    const MessageData& record = (*records)[size_t(position)];
+    chosen.positions.push_back(position);
+    chosen.ids.push_back(record.id);
+    chosen.withoutId += record.hasId ? 0 : 1;
+}
+
 MessageSet::Chosen MessageSet::ChooseRows(const std::vector<int>& rows) const {
     Chosen chosen;
     chosen.generation = generation;
     chosen.positions.reserve(rows.size());
     chosen.ids.reserve(rows.size());
     const int count = RowCount();
-    for (const int row : rows) {
-        if (row < 0 || row >= count)
-            continue;
-        const int position = PositionOfRow(row);
-        chosen.positions.push_back(position);
-        chosen.ids.push_back((*records)[size_t(position)].id);
-    }
+    for (const int row : rows)
+        if (row >= 0 && row < count)
+            AddChosen(chosen, PositionOfRow(row));
     return chosen;
 }
 
 MessageSet::Chosen MessageSet::ChooseSelected() const {
-    return ChooseRows(SelectedRows());
+    Chosen chosen;
+    chosen.generation = generation;
+    chosen.positions.reserve(size_t(selectedCount));
+    chosen.ids.reserve(size_t(selectedCount));
+    for (const int position : filtered ? found : order)
+        if (selected[size_t(position)] & kSelected)
+            AddChosen(chosen, position);
+    return chosen;
 }
 
-MessageSet::Chosen MessageSet::ChooseAll() const {
-    std::vector<int> rows(static_cast<size_t>(RowCount()));
-    std::iota(rows.begin(), rows.end(), 0);
-    return ChooseRows(rows);
+MessageSet::Chosen MessageSet::ChooseAllToRead() const {
+    Chosen chosen;
+    chosen.generation = generation;
+    chosen.positions = filtered ? found : order;
+    return chosen;
 }

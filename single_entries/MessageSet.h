@@ -121,38 +121,57 @@ public:
     struct Chosen {
         std::vector<int> positions; // in records, in the order taken
         std::vector<qint64> ids;
+        size_t withoutId = 0; // chosen messages without a usable id
         unsigned generation = 0;
     };
-    Chosen ChooseSelected() const;                         // the selected messages in shown order
-    Chosen ChooseAll() const;                              // every shown row in shown order
+    Chosen ChooseSelected() const; // the selected messages in shown order
+    // Every shown row in shown order, positions only: for reading them (an export), never for deleting.
+    Chosen ChooseAllToRead() const;
     Chosen ChooseRows(const std::vector<int>& rows) const; // rows that are not shown are left out
 
     // Removes chosen messages. With the generation of the chosen messages unchanged their positions are used;
     // otherwise the messages are found by id (records without a usable id never match), and then every record with
-    // a chosen id goes (a message deleted by id is
-    // gone under each record that shows it). The whole list keeps its order and its sort; a search result is
-    // recomputed as a search for the same text would give it (the order of the whole list, no sort); the selection
-    // loses the removed messages. Returns the number of records removed; when that is 0 nothing changes, not even the
-    // generation. A job holding the records keeps them as they were: they are copied before they change.
-    // Freeing many texts takes longer than the rest of a removal: given removedTexts, the texts of the removed records
-    // are moved there instead, for the caller to free off the interface thread (none while a job holds the records).
-    int Remove(const Chosen& chosen, std::vector<QString>* removedTexts = nullptr);
+    // a chosen id goes (a message deleted by id is gone under each record that shows it). The whole list keeps its
+    // order and its sort; a search result is recomputed as a search for the same text would give it (the order of
+    // the whole list, no sort); the selection loses the removed messages. When nothing is removed nothing changes,
+    // not even the generation. A job holding the records keeps them as they were: the set takes new ones.
+    //
+    // Like sorting it runs in three steps, so that a million records are copied off the interface thread: Prepare
+    // copies the rows, Compute builds the kept records and rows anywhere, Apply takes them on the interface thread
+    // and returns false, changing nothing, when the set changed in between or Compute did not run. After Apply the
+    // job holds what the set let go of (the old records, rows and positions), to be freed off the interface thread.
+    struct RemovalJob {
+        RecordsPtr records;
+        std::shared_ptr<const Chosen> chosen;
+        bool byPosition = false; // the chosen positions still name the messages
+        std::vector<int> order;
+        std::vector<int> found;
+        bool filtered = false;
+        bool sorted = false;
+        unsigned generation = 0;
+        // Filled by Compute.
+        size_t removedCount = 0;
+        std::shared_ptr<Records> remaining;
+        std::vector<int> newPosition; // every old position's new one, -1 for a removed record
+        bool done = false;
+    };
+    RemovalJob PrepareRemoval(std::shared_ptr<const Chosen> chosen) const;
+    static void ComputeRemoval(RemovalJob& job);
+    bool ApplyRemoval(RemovalJob& job);
+    // All three on the calling thread; returns the number of records removed.
+    int Remove(const Chosen& chosen);
 
 private:
-    // Bits of a selection byte. Besides the selected state it carries two marks that live only within one call: a
-    // record to be removed, and a position that a search result keeps.
+    // Bits of a selection byte. Besides the selected state it carries a mark that lives only within one call: a
+    // position that a search result keeps.
     static constexpr uint8_t kSelected = 1;
-    static constexpr uint8_t kRemoved = 2;
-    static constexpr uint8_t kFound = 4;
+    static constexpr uint8_t kFound = 2;
 
     void Advance() { ++generation; }
+    void AddChosen(Chosen& chosen, int position) const;
     // The whole list in load order (loadOrder: one a load made, used when it is 0, 1, 2, …), no search, no sort,
     // no selection.
     void ResetRows(std::vector<int>* loadOrder = nullptr);
-    bool RecordsShared() const;
-    // Drops the records marked for removal from records and selected in one stable pass and returns every old
-    // position's new one, -1 for a removed record.
-    std::unique_ptr<int[]> Compact(size_t removedCount, std::vector<QString>* removedTexts);
 
     std::shared_ptr<Records> records;
     std::shared_ptr<ContactCache> contacts;

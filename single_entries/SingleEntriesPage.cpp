@@ -372,7 +372,7 @@ void SingleEntriesPage::ExportSelected() {
 
 void SingleEntriesPage::ExportAll() {
     // While a search result is shown these are the found rows, in their shown order.
-    gate.Run(QStringLiteral("Nothing was exported."), [this] { exporter.Start(messages.ChooseAll()); });
+    gate.Run(QStringLiteral("Nothing was exported."), [this] { exporter.Start(messages.ChooseAllToRead()); });
 }
 
 void SingleEntriesPage::ShowClickedMessage(QPoint viewportPos) {

@@ -214,6 +214,10 @@ TEST(Loader, FailedLoadIsReported) {
         ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1) << c.what;
         EXPECT_TRUE(f.prompts.asked.back().text.startsWith("The messages could not be read.")) << c.what;
         EXPECT_EQ(QFile::exists(f.db), existed) << c.what; // a missing file is not created
+        if (!existed) {
+            const QString& text = f.prompts.asked.back().text;
+            EXPECT_TRUE(text.contains(f.db + ": no such file")) << qPrintable(text);
+        }
     }
 }
 

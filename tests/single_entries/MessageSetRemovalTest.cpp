@@ -119,15 +119,13 @@ TEST(MessageSet, RemoveByIdPassesOverRecordsWithoutId) {
 }
 
 // A job reading the records keeps them as they were while the set removes messages, also with the job running.
-TEST(MessageSet, RemovalCopiesRecordsAJobHolds) {
+TEST(MessageSet, RemovalLeavesRecordsAJobHolds) {
     MessageSet set;
     set.Replace(MakeLoad(60000, 4));
     MessageSet::SortJob job = set.PrepareSort(0, false);
     const std::vector<MessageData> held = *job.records;
     std::thread sorting([&] { MessageSet::Sort(job); });
-    std::vector<QString> texts;
-    EXPECT_EQ(set.Remove(set.ChooseRows({0, 5, 6}), &texts), 3);
-    EXPECT_TRUE(texts.empty()) << "the job still shows them";
+    EXPECT_EQ(set.Remove(set.ChooseRows({0, 5, 6})), 3);
     EXPECT_EQ(set.Record(0).id, 1001);
     sorting.join();
     ASSERT_EQ(job.records->size(), held.size());
@@ -135,13 +133,29 @@ TEST(MessageSet, RemovalCopiesRecordsAJobHolds) {
         ASSERT_EQ((*job.records)[i].id, held[i].id);
     EXPECT_TRUE(job.done);
     EXPECT_FALSE(set.ApplySort(std::move(job))) << "the set changed meanwhile";
+}
 
-    // Nobody else holds them now: they change in place, and the removed texts can be handed out.
-    const QString removedText = set.Record(1).body;
-    job = {};
-    const MessageData* first = &set.Record(0);
-    EXPECT_EQ(set.Remove(set.ChooseRows({1}), &texts), 1);
-    EXPECT_EQ(&set.Record(0), first);
-    EXPECT_EQ(set.Record(1).id, 1003);
-    EXPECT_EQ(texts, std::vector<QString>{removedText});
+// The steps apart, as the deletion runs them: built off the interface thread, taken only while the set is as it was.
+TEST(MessageSet, RemovalBuiltApartIsTakenOnlyUnchanged) {
+    MessageSet set;
+    set.Replace(MakeLoad(10, 4));
+    set.SelectRows(2, 3, true);
+    set.SetCurrentRow(3);
+    auto chosen = std::make_shared<const MessageSet::Chosen>(set.ChooseRows({2, 7}));
+    MessageSet::RemovalJob removal = set.PrepareRemoval(chosen);
+    std::thread building([&] { MessageSet::ComputeRemoval(removal); });
+    building.join();
+    EXPECT_EQ(set.Count(), 10) << "nothing changes before Apply";
+    ASSERT_TRUE(set.ApplyRemoval(removal));
+    EXPECT_EQ(set.Count(), 8);
+    EXPECT_EQ(removal.records->size(), 10u) << "the old records are left with the job";
+    EXPECT_EQ(set.SelectedCount(), 1);
+    EXPECT_EQ(set.CurrentRow(), 2) << "the current message moved up with its row";
+    EXPECT_EQ(set.RecordOfRow(2).id, 1003);
+
+    MessageSet::RemovalJob stale = set.PrepareRemoval(chosen);
+    MessageSet::ComputeRemoval(stale);
+    set.SortNow(0, true);
+    EXPECT_FALSE(set.ApplyRemoval(stale)) << "the set changed in between";
+    EXPECT_EQ(set.Count(), 8);
 }

@@ -26,7 +26,7 @@ TEST(MessageSet, GenerationAdvancesOnEveryChange) {
         {"search finding nothing", [](MessageSet& s) { s.SearchNow(QStringLiteral("no such text")); }, true},
         {"empty search", [](MessageSet& s) { s.SearchNow(QString()); }, true},
         {"selection", [](MessageSet& s) { s.SelectRows(0, 5, true), s.SelectAll(true), s.SelectAll(false); }, false},
-        {"choice", [](MessageSet& s) { s.ChooseAll(), s.ChooseSelected(); }, false},
+        {"choice", [](MessageSet& s) { s.ChooseAllToRead(), s.ChooseSelected(); }, false},
         {"sort by no column", [](MessageSet& s) { s.SortNow(5, false); }, false},
         {"removal of nothing",
          [](MessageSet& s) {
