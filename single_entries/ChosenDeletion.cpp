@@ -111,20 +111,19 @@ void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutc
         return;
     switch (outcome.result) {
     case DeletionOutcome::Result::Deleted: {
+        // Taken out of the shared job, which its closures may free on this thread later: whoever lets go of the
+        // records last frees a million texts.
+        auto done = std::make_shared<MessageSet::RemovalJob>(std::move(removal));
         if (chosen.generation == messages.Generation() && int(chosen.positions.size()) == messages.Count()) {
-            // Every message went: the records go whole, freed off the interface thread.
-            DisposeLater(messages.TakeRecords());
-        } else {
-            // Taken out of the shared job, which its closures may free on this thread later.
-            auto done = std::make_shared<MessageSet::RemovalJob>(std::move(removal));
-            if (!messages.ApplyRemoval(*done)) {
-                // The list changed while the file was being changed: the messages are found again, here.
-                *done = messages.PrepareRemoval(done->chosen);
-                MessageSet::ComputeRemoval(*done);
-                messages.ApplyRemoval(*done);
-            }
-            DisposeLater(std::move(done));
+            // Every message went: the records go whole.
+            done->records = messages.TakeRecords();
+        } else if (!messages.ApplyRemoval(*done)) {
+            // The list changed while the file was being changed: the messages are found again, here.
+            *done = messages.PrepareRemoval(done->chosen);
+            MessageSet::ComputeRemoval(*done);
+            messages.ApplyRemoval(*done);
         }
+        DisposeLater(std::move(done));
         messages.SelectAll(false);
         emit removed();
         // A stop that came after the commit changes nothing, but the user who asked for it must learn so.
