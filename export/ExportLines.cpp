@@ -51,30 +51,48 @@ void WriteCsvField(TextFileWriter& out, QStringView text) {
     out.Write(text);
 }
 
-// Plain text inside HTML: the characters that could start markup or end an attribute become entities.
-void WriteHtmlText(TextFileWriter& out, QStringView text) {
+enum class LineBreaks { AsStored, AsBr };
+
+// Plain text inside HTML: the characters that could start markup or end an attribute become entities. With
+// LineBreaks::AsBr each line break (CR LF, LF or a lone CR) becomes one <br>, so that it shows in the page.
+void WriteHtmlText(TextFileWriter& out, QStringView text, LineBreaks breaks = LineBreaks::AsStored) {
+    const bool breaksAsBr = breaks == LineBreaks::AsBr;
     qsizetype start = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t* entity = nullptr;
+        const char16_t* replacement = nullptr;
+        qsizetype length = 1;
         switch (text[i].unicode()) {
         case u'&':
-            entity = u"&amp;";
+            replacement = u"&amp;";
             break;
         case u'<':
-            entity = u"&lt;";
+            replacement = u"&lt;";
             break;
         case u'>':
-            entity = u"&gt;";
+            replacement = u"&gt;";
             break;
         case u'"':
-            entity = u"&quot;";
+            replacement = u"&quot;";
+            break;
+        case u'\r':
+            if (!breaksAsBr)
+                continue;
+            replacement = u"<br>";
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                length = 2;
+            break;
+        case u'\n':
+            if (!breaksAsBr)
+                continue;
+            replacement = u"<br>";
             break;
         default:
             continue;
         }
         out.Write(text.mid(start, i - start));
-        out.Write(entity);
-        start = i + 1;
+        out.Write(replacement);
+        start = i + length;
+        i = start - 1;
     }
     out.Write(text.mid(start));
 }
@@ -131,8 +149,10 @@ void WriteExportRow(TextFileWriter& out, ExportFormat format, const ExportRow& r
         } else {
             out.Write(kHtmlNoContactCell);
         }
-        // The body is the client's own markup and goes in as it stands.
-        out.Write(kHtmlCell).Write(row.body).Write(u"</td>");
+        // Nothing a message says may become markup in the page.
+        out.Write(kHtmlCell);
+        WriteHtmlText(out, row.body, LineBreaks::AsBr);
+        out.Write(u"</td>");
         out.WriteNewLine();
         out.Write(u"</tr>");
         out.WriteNewLine();

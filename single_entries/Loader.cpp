@@ -1,5 +1,6 @@
 #include "single_entries/Loader.h"
 
+#include "markup/MarkupText.h"
 #include "store/DatabaseClasses.h"
 #include "store/Statements.h"
 
@@ -95,13 +96,14 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
         while (!query.AtEnd()) {
             if (stop.load(std::memory_order_relaxed))
                 break;
+            // Listed by the stored text: a message whose markup shows nothing can still be chosen and deleted.
             const char16_t* body = query.ColumnText(1);
             if (body == nullptr || *body == 0) {
                 query.Advance();
                 continue;
             }
             MessageData& record = records.emplace_back();
-            record.body = query.ColumnString(1);
+            record.body = MarkupToText(query.ColumnString(1));
             // Unusable until read as an integer: a column that cannot be read must not leave a deletable id.
             record.hasId = false;
             try {

@@ -50,13 +50,14 @@ TEST(MessageExport, FormatIsChosenByTheExtensionInAnyCase) {
 }
 
 // A row with a contact whose body holds a quote, a line break and a character outside the BMP, and a row without
-// a contact whose body is markup. The second row's callback fills in only date and body: nothing of the first row
-// may leak into it.
+// a contact whose body looks like markup. The second row's callback fills in only date and body: nothing of the first
+// row may leak into it.
 TEST(MessageExport, EachFormatByteForByte) {
     ASSERT_EQ(kHtmlFirst.size(), 169u);
     const ExportRow withContact =
         Row("01.02.2020 10:11:12", "alice", "Alice A", QString::fromUtf8("He said \"hi\"\r\nbye 😀"));
     const std::string body = "He said \"hi\"\r\nbye \xF0\x9F\x98\x80";
+    const std::string htmlBody = "He said &quot;hi&quot;<br>bye \xF0\x9F\x98\x80";
     const struct Case {
         const char* extension;
         std::string expected;
@@ -66,8 +67,8 @@ TEST(MessageExport, EachFormatByteForByte) {
                     "01.02.2020 10:11:12,alice,Alice A,\"He said \"\"hi\"\"\r\nbye \xF0\x9F\x98\x80\"\r\n" +
                     "03.04.2021,,,\"<b>plain</b>\"\r\n"},
         {"html", kBom + kHtmlFirst + "\r\n" + "<tr>" + kCell + "01.02.2020 10:11:12</td>" + kCell + "Alice A</td>" +
-                     kCell + body + "</td>\r\n</tr>\r\n" + "<tr>" + kCell + "03.04.2021</td>" + kCell + "&nbsp;</td>" +
-                     kCell + "<b>plain</b></td>\r\n</tr>\r\n" + kHtmlLast},
+                     kCell + htmlBody + "</td>\r\n</tr>\r\n" + "<tr>" + kCell + "03.04.2021</td>" + kCell +
+                     "&nbsp;</td>" + kCell + "&lt;b&gt;plain&lt;/b&gt;</td>\r\n</tr>\r\n" + kHtmlLast},
     };
     for (const Case& c : cases) {
         TempDir dir;
@@ -104,9 +105,9 @@ TEST(MessageExport, PlainFieldsAreQuotedOrEscapedWhereTheyWouldBreakTheFormat) {
         {"csv", Row("5 Jan, 2020", "o\"neil", "Smith, John", "x"),
          "\"5 Jan, 2020\",\"o\"\"neil\",\"Smith, John\",\"x\"\r\n"},
         {"csv", Row("d", "bob", "two\r\nlines", ""), "d,bob,\"two\r\nlines\",\"\"\r\n"},
-        {"html", Row("1 < 2 & \"3\"", "eve", "<script>alert(1)</script>", "<i>kept</i> &amp;"),
+        {"html", Row("1 < 2 & \"3\"", "eve", "<script>alert(1)</script>", "x"),
          "<tr>" + kCell + "1 &lt; 2 &amp; &quot;3&quot;</td>" + kCell + "&lt;script&gt;alert(1)&lt;/script&gt;</td>" +
-             kCell + "<i>kept</i> &amp;</td>\r\n</tr>\r\n"},
+             kCell + "x</td>\r\n</tr>\r\n"},
         // A present contact without a display name: an empty cell, not "&nbsp;".
         {"html", Row("d", "bob", "", "b"), "<tr>" + kCell + "d</td>" + kCell + "</td>" + kCell + "b</td>\r\n</tr>\r\n"},
         {"txt", Row("d", "bob", "", "b"), "d -  - b\r\n"},
@@ -117,6 +118,26 @@ TEST(MessageExport, PlainFieldsAreQuotedOrEscapedWhereTheyWouldBreakTheFormat) {
                                                                         : kBom;
         const std::string suffix = std::string(c.extension) == "html" ? kHtmlLast : "";
         EXPECT_EQ(Exported(c.extension, {c.row}), prefix + c.expectedRows + suffix) << c.expectedRows;
+    }
+}
+
+// Whatever a message says, it shows in the page as text: nothing in it becomes markup, and each line break shows.
+TEST(MessageExport, HtmlBodyIsTextWithItsLineBreaks) {
+    const struct Case {
+        QString body;
+        std::string cell;
+    } cases[] = {
+        {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"<img src=x onerror=alert(1)>", "&lt;img src=x onerror=alert(1)&gt;"},
+        {"a&b \"q\" &amp;", "a&amp;b &quot;q&quot; &amp;amp;"},
+        {"1\r\n2\n3\r4\n\r5\r\n", "1<br>2<br>3<br>4<br><br>5<br>"},
+        {"\r", "<br>"},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = Exported("html", {Row("d", "eve", "Eve", c.body)});
+        EXPECT_EQ(bytes, kBom + kHtmlFirst + "\r\n<tr>" + kCell + "d</td>" + kCell + "Eve</td>" + kCell + c.cell +
+                             "</td>\r\n</tr>\r\n" + kHtmlLast)
+            << c.cell;
     }
 }
 
