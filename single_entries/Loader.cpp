@@ -1,5 +1,6 @@
 #include "single_entries/Loader.h"
 
+#include "markup/ConversionThread.h"
 #include "markup/MarkupText.h"
 #include "store/DatabaseClasses.h"
 #include "store/Statements.h"
@@ -92,6 +93,8 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
                                 : QString(Statements::kSelectMessages);
         Query query = db.OpenQuery(sql);
         records.reserve(1024);
+        // Markup that needs the parser is read on another core while the file is read on.
+        MarkupConversionThread conversion;
         int count = 0;
         while (!query.AtEnd()) {
             if (stop.load(std::memory_order_relaxed))
@@ -103,7 +106,11 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
                 continue;
             }
             MessageData& record = records.emplace_back();
-            record.body = MarkupToText(query.ColumnString(1));
+            record.body = query.ColumnString(1);
+            if (MarkupConversionThread::NeedsParser(record.body))
+                conversion.Add(int(records.size() - 1), record.body);
+            else
+                record.body = MarkupToText(record.body);
             // Unusable until read as an integer: a column that cannot be read must not leave a deletable id.
             record.hasId = false;
             try {
@@ -140,6 +147,8 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
             ++count;
             query.Advance();
         }
+        if (!stop.load(std::memory_order_relaxed))
+            conversion.Finish([&records](int index, QString& text) { records[size_t(index)].body = std::move(text); });
         // The whole list's first order, made here rather than on the interface thread.
         result.viewIndex.resize(records.size());
         std::iota(result.viewIndex.begin(), result.viewIndex.end(), 0);
