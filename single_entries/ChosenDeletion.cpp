@@ -47,15 +47,16 @@ void ChosenDeletion::Tell(const QString& text, PromptIcon icon) {
 
 void ChosenDeletion::Start(MessageSet::Chosen&& chosenIn, const QString& databasePath, int busyTimeoutMs) {
     // The selected messages, wherever a sort or search has moved their rows: the question is about these.
-    // Shared by the question, the job and its end, never copied: a million ids are megabytes.
-    const auto chosenShared = std::make_shared<const MessageSet::Chosen>(std::move(chosenIn));
+    // Shared by the question, the job and its end, never copied: a million ids are megabytes. The job reads the ids
+    // in; nothing here touches them before its end.
+    const auto chosenShared = std::make_shared<MessageSet::Chosen>(std::move(chosenIn));
     const MessageSet::Chosen& chosen = *chosenShared;
-    if (chosen.ids.empty() || !AllHaveIds(chosen))
+    if (chosen.positions.empty() || !AllHaveIds(chosen))
         return;
     const QString question =
         QStringLiteral("Are you sure you want to delete the selected item(s) ?\n%1 message(s) will "
                        "be deleted.")
-            .arg(CountText(qint64(chosen.ids.size())));
+            .arg(CountText(qint64(chosen.positions.size())));
     if (host.Ask(page->window(), question, QStringLiteral("Confirm deletion"), PromptButtons::OkCancel,
                  PromptIcon::Warning) != PromptAnswer::Ok)
         return;
@@ -70,8 +71,9 @@ void ChosenDeletion::Start(MessageSet::Chosen&& chosenIn, const QString& databas
     auto outcome = std::make_shared<DeletionOutcome>();
     auto removal = std::make_shared<MessageSet::RemovalJob>(messages.PrepareRemoval(chosenShared));
     work.Start(
-        QStringLiteral("Deleting %1 messages…").arg(CountText(qint64(chosen.ids.size()))),
+        QStringLiteral("Deleting %1 messages…").arg(CountText(qint64(chosen.positions.size()))),
         [outcome, removal, chosenShared, databasePath, busyTimeoutMs](JobContext& context) {
+            MessageSet::ReadIds(*removal->records, *chosenShared);
             *outcome = DeleteMessages(databasePath, chosenShared->ids, &context, busyTimeoutMs);
             if (outcome->result == DeletionOutcome::Result::Deleted)
                 MessageSet::ComputeRemoval(*removal);
@@ -128,7 +130,7 @@ void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutc
         emit removed();
         // A stop that came after the commit changes nothing, but the user who asked for it must learn so.
         if (stopped) {
-            const qint64 count = qint64(chosen.ids.size());
+            const qint64 count = qint64(chosen.positions.size());
             Tell(count == 1 ? QStringLiteral("The deletion had already finished: 1 message was deleted.")
                             : QStringLiteral("The deletion had already finished: %1 messages were deleted.")
                                   .arg(CountText(count)),

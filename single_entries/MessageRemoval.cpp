@@ -74,11 +74,6 @@ MessageSet::RemovalJob MessageSet::PrepareRemoval(std::shared_ptr<const Chosen> 
     job.records = records;
     job.byPosition = chosen->generation == generation;
     job.chosen = std::move(chosen);
-    job.order = order;
-    if (filtered)
-        job.found = found;
-    job.filtered = filtered;
-    job.sorted = sortColumn != -1;
     job.generation = generation;
     return job;
 }
@@ -123,20 +118,6 @@ void MessageSet::ComputeRemoval(RemovalJob& job) {
         newPosition[read] = int(remaining->size());
         remaining->push_back(all[read]);
     }
-    Remap(job.order, newPosition);
-    if (job.filtered) {
-        Remap(job.found, newPosition);
-        if (job.sorted) {
-            // A sorted result goes back to the order of the whole list, as a new search would give it.
-            std::vector<uint8_t> kept(remaining->size(), 0);
-            for (const int position : job.found)
-                kept[size_t(position)] = 1;
-            size_t write = 0;
-            for (const int position : job.order)
-                if (kept[size_t(position)])
-                    job.found[write++] = position;
-        }
-    }
     job.remaining = std::move(remaining);
     job.newPosition = std::move(newPosition);
 }
@@ -146,6 +127,7 @@ bool MessageSet::ApplyRemoval(RemovalJob& job) {
         return false;
     if (job.removedCount == 0)
         return true;
+    // The rows are changed in place: new memory of a million rows costs more than going over them.
     const std::vector<int>& newPosition = job.newPosition;
     for (size_t read = 0; read < newPosition.size(); ++read) {
         const uint8_t state = selected[read];
@@ -158,14 +140,27 @@ bool MessageSet::ApplyRemoval(RemovalJob& job) {
     selected.resize(job.remaining->size());
     if (currentPosition >= 0)
         currentPosition = newPosition[size_t(currentPosition)];
-    // What the set let go of stays with the job, for its owner to free where it likes.
-    job.records = std::exchange(records, std::move(job.remaining));
-    order.swap(job.order);
+    Remap(order, newPosition);
     if (filtered) {
-        found.swap(job.found);
+        Remap(found, newPosition);
+        if (sortColumn != -1) {
+            // A sorted result goes back to the order of the whole list, as a new search would give it.
+            for (const int position : found)
+                selected[size_t(position)] |= kFound;
+            size_t write = 0;
+            for (const int position : order) {
+                uint8_t& state = selected[size_t(position)];
+                if (state & kFound) {
+                    state &= uint8_t(~kFound);
+                    found[write++] = position;
+                }
+            }
+        }
         sortColumn = -1;
         sortDescending = false;
     }
+    // What the set let go of stays with the job, for its owner to free where it likes.
+    job.records = std::exchange(records, std::move(job.remaining));
     Advance();
     return true;
 }

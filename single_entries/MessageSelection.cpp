@@ -64,21 +64,25 @@ int MessageSet::CurrentRow() const {
 }
 
 void MessageSet::AddChosen(Chosen& chosen, int position) const {
-    const MessageData& record = (*records)[size_t(position)];
     chosen.positions.push_back(position);
-    chosen.ids.push_back(record.id);
-    chosen.withoutId += record.hasId ? 0 : 1;
+    chosen.withoutId += (*records)[size_t(position)].hasId ? 0 : 1;
+}
+
+void MessageSet::ReadIds(const Records& records, Chosen& chosen) {
+    chosen.ids.resize(chosen.positions.size());
+    for (size_t k = 0; k < chosen.positions.size(); ++k)
+        chosen.ids[k] = records[size_t(chosen.positions[k])].id;
 }
 
 MessageSet::Chosen MessageSet::ChooseRows(const std::vector<int>& rows) const {
     Chosen chosen;
     chosen.generation = generation;
     chosen.positions.reserve(rows.size());
-    chosen.ids.reserve(rows.size());
     const int count = RowCount();
     for (const int row : rows)
         if (row >= 0 && row < count)
             AddChosen(chosen, PositionOfRow(row));
+    ReadIds(*records, chosen);
     return chosen;
 }
 
@@ -86,7 +90,6 @@ MessageSet::Chosen MessageSet::ChooseSelected() const {
     Chosen chosen;
     chosen.generation = generation;
     chosen.positions.reserve(size_t(selectedCount));
-    chosen.ids.reserve(size_t(selectedCount));
     for (const int position : filtered ? found : order)
         if (selected[size_t(position)] & kSelected)
             AddChosen(chosen, position);

@@ -120,14 +120,18 @@ public:
     // Messages that a button press works on, taken before anything can change what a row shows.
     struct Chosen {
         std::vector<int> positions; // in records, in the order taken
-        std::vector<qint64> ids;
-        size_t withoutId = 0; // chosen messages without a usable id
+        std::vector<qint64> ids;    // read by ReadIds (ChooseRows reads them at once)
+        size_t withoutId = 0;       // chosen messages without a usable id
         unsigned generation = 0;
     };
-    Chosen ChooseSelected() const; // the selected messages in shown order
+    // The selected messages in shown order, without their ids: a million of them are megabytes of memory first
+    // written, which a deletion's job does with ReadIds, off the interface thread.
+    Chosen ChooseSelected() const;
+    // Fills the ids of chosen from the records it was chosen from.
+    static void ReadIds(const Records& records, Chosen& chosen);
     // Every shown row in shown order, positions only: for reading them (an export), never for deleting.
     Chosen ChooseAllToRead() const;
-    Chosen ChooseRows(const std::vector<int>& rows) const; // rows that are not shown are left out
+    Chosen ChooseRows(const std::vector<int>& rows) const; // with ids; rows that are not shown are left out
 
     // Removes chosen messages. With the generation of the chosen messages unchanged their positions are used;
     // otherwise the messages are found by id (records without a usable id never match), and then every record with
@@ -137,17 +141,14 @@ public:
     // not even the generation. A job holding the records keeps them as they were: the set takes new ones.
     //
     // Like sorting it runs in three steps, so that a million records are copied off the interface thread: Prepare
-    // copies the rows, Compute builds the kept records and rows anywhere, Apply takes them on the interface thread
-    // and returns false, changing nothing, when the set changed in between or Compute did not run. After Apply the
-    // job holds what the set let go of (the old records, rows and positions), to be freed off the interface thread.
+    // shares the records, Compute finds the removed ones and builds the kept records anywhere, Apply takes them on
+    // the interface thread and changes the rows and the selection in place; it returns false, changing nothing,
+    // when the set changed in between or Compute did not run. After Apply the job holds what the set let go of (the
+    // old records), to be freed off the interface thread.
     struct RemovalJob {
         RecordsPtr records;
         std::shared_ptr<const Chosen> chosen;
         bool byPosition = false; // the chosen positions still name the messages
-        std::vector<int> order;
-        std::vector<int> found;
-        bool filtered = false;
-        bool sorted = false;
         unsigned generation = 0;
         // Filled by Compute.
         size_t removedCount = 0;

@@ -67,7 +67,9 @@ inline std::set<qint64> SelectedIds(const MessageSet& set) {
     for (int row = set.NextSelectedRow(-1); row >= 0; row = set.NextSelectedRow(row))
         walked.push_back(row);
     EXPECT_EQ(walked, rows);
-    const MessageSet::Chosen chosen = set.ChooseSelected();
+    MessageSet::Chosen chosen = set.ChooseSelected();
+    EXPECT_TRUE(chosen.ids.empty()) << "read by the job";
+    MessageSet::ReadIds(*set.SharedRecords(), chosen);
     std::vector<qint64> inShownOrder;
     for (const int row : rows)
         inShownOrder.push_back(set.RecordOfRow(row).id);
