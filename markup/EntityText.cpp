@@ -102,5 +102,7 @@ EntityOutcome DecodeEntities(QStringView text, qsizetype firstAmp, QString& out)
     if (!PlainRun(text, start, text.size()))
         return EntityOutcome::Unsure;
     out.append(text.sliced(start));
+    // Kept for as long as the message is loaded: no room for the entities' letters.
+    out.squeeze();
     return EntityOutcome::Decoded;
 }

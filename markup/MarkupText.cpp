@@ -143,6 +143,8 @@ QString ParseMarkup(const QString& markup) {
     }
     if (reader.hasError())
         return markup;
+    // Kept for as long as the message is loaded: no room for the markup's letters.
+    text.squeeze();
     return text;
 }
 
