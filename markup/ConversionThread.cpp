@@ -15,9 +15,11 @@ MarkupConversionThread::~MarkupConversionThread() {
 }
 
 void MarkupConversionThread::Add(int index, QString text) {
-    filling.emplace_back(index, std::move(text));
-    if (filling.size() >= kBatch)
-        Hand();
+    filling.push_back(Item{index, std::move(text), QString()});
+    if (filling.size() < kBatch)
+        return;
+    Hand();
+    TakeConverted();
 }
 
 void MarkupConversionThread::Hand() {
@@ -34,6 +36,18 @@ void MarkupConversionThread::Hand() {
     filling.reserve(kBatch);
 }
 
+void MarkupConversionThread::TakeConverted() {
+    std::deque<Batch> ready;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        ready.swap(converted);
+    }
+    for (Batch& batch : ready)
+        for (Item& item : batch)
+            take(item.index, item.text);
+    // The stored texts are freed here, on the thread that made them.
+}
+
 void MarkupConversionThread::Run() {
     try {
         for (;;) {
@@ -46,8 +60,8 @@ void MarkupConversionThread::Run() {
                 batch = std::move(waiting.front());
                 waiting.pop_front();
             }
-            for (auto& [index, text] : batch)
-                text = MarkupToText(text);
+            for (Item& item : batch)
+                item.text = MarkupToText(item.stored);
             const std::lock_guard<std::mutex> lock(mutex);
             converted.push_back(std::move(batch));
         }
@@ -57,12 +71,12 @@ void MarkupConversionThread::Run() {
     }
 }
 
-void MarkupConversionThread::Finish(const std::function<void(int index, QString& text)>& take) {
+void MarkupConversionThread::Finish() {
     if (!worker.joinable()) {
         // Too few to be worth a thread.
-        for (auto& [index, text] : filling) {
-            text = MarkupToText(text);
-            take(index, text);
+        for (Item& item : filling) {
+            item.text = MarkupToText(item.stored);
+            take(item.index, item.text);
         }
         filling.clear();
         return;
@@ -76,8 +90,5 @@ void MarkupConversionThread::Finish(const std::function<void(int index, QString&
     worker.join();
     if (failure)
         std::rethrow_exception(failure);
-    for (Batch& batch : converted)
-        for (auto& [index, text] : batch)
-            take(index, text);
-    converted.clear();
+    TakeConverted();
 }

@@ -7,14 +7,17 @@
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <utility>
 #include <vector>
 
 // Converts the texts that need the markup parser on a thread of its own while the caller reads on, so that reading
-// a file and parsing its markup share two cores. Used from one thread; a few texts are converted on it at Finish.
+// a file and parsing its markup share two cores. Used from one thread, which gets every converted text back through
+// take, on its own thread, while it adds more and at Finish; the stored texts it handed over are freed there too, so
+// their memory is used again by what the caller reads next. A few texts are converted on the caller's thread.
 class MarkupConversionThread {
 public:
-    MarkupConversionThread() = default;
+    using Take = std::function<void(int index, QString& text)>;
+
+    explicit MarkupConversionThread(Take take) : take(std::move(take)) {}
     // Stops and waits for the thread; texts not yet taken are dropped.
     ~MarkupConversionThread();
     MarkupConversionThread(const MarkupConversionThread&) = delete;
@@ -23,25 +26,31 @@ public:
     // Whether text is worth handing over: it holds tags, which only the parser reads. Anything else MarkupToText
     // converts quickly where it is.
     static bool NeedsParser(const QString& text) { return text.contains(u'<'); }
-    // Hands text over, to be known by index.
+    // Hands text over, to be known by index; texts converted meanwhile are taken.
     void Add(int index, QString text);
-    // Waits for every text added and hands each converted one to take, in the order added. Rethrows what the
-    // conversion threw.
-    void Finish(const std::function<void(int index, QString& text)>& take);
+    // Waits for every text added and takes the rest, in the order added. Rethrows what the conversion threw.
+    void Finish();
 
 private:
-    using Batch = std::vector<std::pair<int, QString>>;
+    struct Item {
+        int index;
+        QString stored;
+        QString text;
+    };
+    using Batch = std::vector<Item>;
     // Texts handed over at a time: few enough that a small load stays on the caller's thread.
     static constexpr size_t kBatch = 512;
 
     void Hand();
+    void TakeConverted();
     void Run();
 
+    Take take;
     Batch filling; // the caller's own
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Batch> waiting; // to convert
-    std::vector<Batch> converted;
+    std::deque<Batch> converted;
     bool closing = false;
     std::exception_ptr failure;
     std::thread worker;

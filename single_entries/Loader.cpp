@@ -94,7 +94,8 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
         Query query = db.OpenQuery(sql);
         records.reserve(1024);
         // Markup that needs the parser is read on another core while the file is read on.
-        MarkupConversionThread conversion;
+        MarkupConversionThread conversion(
+            [&records](int index, QString& text) { records[size_t(index)].body = std::move(text); });
         int count = 0;
         while (!query.AtEnd()) {
             if (stop.load(std::memory_order_relaxed))
@@ -106,11 +107,13 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
                 continue;
             }
             MessageData& record = records.emplace_back();
-            record.body = query.ColumnString(1);
-            if (MarkupConversionThread::NeedsParser(record.body))
-                conversion.Add(int(records.size() - 1), record.body);
+            QString stored = query.ColumnString(1);
+            // The conversion holds the only copy of the stored text, so that it is freed, and its memory used
+            // again, as soon as its text is made.
+            if (MarkupConversionThread::NeedsParser(stored))
+                conversion.Add(int(records.size() - 1), std::move(stored));
             else
-                record.body = MarkupToText(record.body);
+                record.body = MarkupToText(stored);
             // Unusable until read as an integer: a column that cannot be read must not leave a deletable id.
             record.hasId = false;
             try {
@@ -148,7 +151,7 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
             query.Advance();
         }
         if (!stop.load(std::memory_order_relaxed))
-            conversion.Finish([&records](int index, QString& text) { records[size_t(index)].body = std::move(text); });
+            conversion.Finish();
         // The whole list's first order, made here rather than on the interface thread.
         result.viewIndex.resize(records.size());
         std::iota(result.viewIndex.begin(), result.viewIndex.end(), 0);
