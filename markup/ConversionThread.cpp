@@ -50,6 +50,7 @@ void MarkupConversionThread::TakeConverted() {
 
 void MarkupConversionThread::Run() {
     try {
+        MarkupReader reader;
         for (;;) {
             Batch batch;
             {
@@ -61,7 +62,7 @@ void MarkupConversionThread::Run() {
                 waiting.pop_front();
             }
             for (Item& item : batch)
-                item.text = MarkupToText(item.stored);
+                item.text = MarkupToText(item.stored, &reader);
             const std::lock_guard<std::mutex> lock(mutex);
             converted.push_back(std::move(batch));
         }
@@ -74,8 +75,9 @@ void MarkupConversionThread::Run() {
 void MarkupConversionThread::Finish() {
     if (!worker.joinable()) {
         // Too few to be worth a thread.
+        MarkupReader reader;
         for (Item& item : filling) {
-            item.text = MarkupToText(item.stored);
+            item.text = MarkupToText(item.stored, &reader);
             take(item.index, item.text);
         }
         filling.clear();

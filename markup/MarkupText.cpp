@@ -108,13 +108,24 @@ void WrapFragment(const QString& markup, QByteArray& data) {
         data.replace("\r", "&#13;");
 }
 
-QString ParseMarkup(const QString& markup) {
+} // namespace
+
+struct MarkupReader::Parts {
+    QXmlStreamReader reader;
+    QByteArray data;
+};
+
+MarkupReader::MarkupReader() : parts(std::make_unique<Parts>()) {}
+MarkupReader::~MarkupReader() = default;
+
+namespace {
+
+QString ParseMarkup(const QString& markup, MarkupReader::Parts& parts) {
     // The parser reads UTF-8, which cannot carry a lone surrogate: such text is not markup.
     if (!QStringView(markup).isValidUtf16())
         return markup;
-    // One reader and buffer per thread: setting up a reader costs more than reading a short message.
-    thread_local QXmlStreamReader reader;
-    thread_local QByteArray data;
+    QXmlStreamReader& reader = parts.reader;
+    QByteArray& data = parts.data;
     if (data.capacity() > (1 << 16))
         data = QByteArray(); // a long message's buffer is not kept for the short ones after it
     reader.clear();          // also lets go of the last message's data, so the buffer below is ours alone again
@@ -150,9 +161,15 @@ QString ParseMarkup(const QString& markup) {
 
 } // namespace
 
-QString MarkupToText(const QString& markup) {
+QString MarkupToText(const QString& markup, MarkupReader* reuse) {
+    const auto parse = [&markup, reuse] {
+        if (reuse != nullptr)
+            return ParseMarkup(markup, *reuse->parts);
+        MarkupReader reader;
+        return ParseMarkup(markup, *reader.parts);
+    };
     if (markup.indexOf(u'<') >= 0)
-        return ParseMarkup(markup);
+        return parse();
     const qsizetype amp = markup.indexOf(u'&');
     if (amp < 0)
         return markup;
@@ -165,5 +182,5 @@ QString MarkupToText(const QString& markup) {
     case EntityOutcome::Unsure:
         break;
     }
-    return ParseMarkup(markup);
+    return parse();
 }
