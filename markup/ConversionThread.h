@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-// Converts the texts that need the markup parser on a thread of its own while the caller reads on, so that reading
-// a file and parsing its markup share two cores. Used from one thread, which gets every converted text back through
+// Converts texts from markup on a thread of its own while the caller reads on, so that reading a file and parsing
+// its markup share two cores. Used from one thread, which gets every converted text back through
 // take, on its own thread, while it adds more and at Finish; the stored texts it handed over are freed there too, so
 // their memory is used again by what the caller reads next. A few texts are converted on the caller's thread.
 class MarkupConversionThread {
@@ -23,9 +23,13 @@ public:
     MarkupConversionThread(const MarkupConversionThread&) = delete;
     MarkupConversionThread& operator=(const MarkupConversionThread&) = delete;
 
-    // Whether text is worth handing over: it holds tags, which only the parser reads. Anything else MarkupToText
-    // converts quickly where it is.
-    static bool NeedsParser(const QString& text) { return text.contains(u'<'); }
+    // Whether text needs converting at all: it holds a tag or an entity. Most texts hold neither and stay as read.
+    static bool NeedsConversion(const QString& text) {
+        for (const QChar c : text)
+            if (c == u'<' || c == u'&')
+                return true;
+        return false;
+    }
     // Hands text over, to be known by index; texts converted meanwhile are taken.
     void Add(int index, QString text);
     // Waits for every text added and takes the rest, in the order added. Rethrows what the conversion threw.

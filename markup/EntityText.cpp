@@ -81,7 +81,49 @@ bool PlainRun(QStringView text, qsizetype from, qsizetype to) {
     return true;
 }
 
+// Length of the named entity starting at text[at] == '&', 0 when none of the five starts there; *value its letter.
+qsizetype NamedAt(QStringView text, qsizetype at, char16_t* value) {
+    const QStringView rest = text.sliced(at + 1);
+    for (const Named& named : kNamed)
+        if (rest.size() > named.name.size() && rest.startsWith(named.name) && rest[named.name.size()] == u';') {
+            *value = named.value;
+            return named.name.size() + 2;
+        }
+    return 0;
+}
+
 } // namespace
+
+bool DecodeNamedEntitiesInPlace(QString& text) {
+    if (text.contains(u'<'))
+        return false;
+    const QStringView view(text);
+    qsizetype start = 0;
+    char16_t value = 0;
+    for (qsizetype amp = view.indexOf(u'&'); amp >= 0; amp = view.indexOf(u'&', start)) {
+        const qsizetype length = NamedAt(view, amp, &value);
+        if (length == 0 || !PlainRun(view, start, amp))
+            return false;
+        start = amp + length;
+    }
+    if (!PlainRun(view, start, view.size()))
+        return false;
+    // Every letter written lies at or before the one read.
+    const qsizetype size = text.size();
+    QChar* letters = text.data();
+    const QStringView written(letters, size);
+    qsizetype write = 0;
+    for (qsizetype read = 0; read < size;) {
+        if (letters[read] == u'&') {
+            read += NamedAt(written, read, &value);
+            letters[write++] = QChar(value);
+        } else {
+            letters[write++] = letters[read++];
+        }
+    }
+    text.truncate(write);
+    return true;
+}
 
 EntityOutcome DecodeEntities(QStringView text, qsizetype firstAmp, QString& out) {
     out.clear();

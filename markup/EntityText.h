@@ -14,6 +14,11 @@ enum class EntityOutcome {
 // Gives what the markup parser would give, or Unsure.
 EntityOutcome DecodeEntities(QStringView text, qsizetype firstAmp, QString& out);
 
+// Decodes text holding only the five named entities (&lt; &gt; &amp; &quot; &apos;) and plain letters in its own
+// memory, as the parser would; false, the text untouched, for any other text. For the loader: no new memory for the
+// many messages whose only markup is an apostrophe or a quote.
+bool DecodeNamedEntitiesInPlace(QString& text);
+
 // Whether code may stand in text as a character of its own, as the parser accepts it.
 inline bool IsPlainTextChar(char32_t code) {
     return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||

@@ -1,7 +1,7 @@
 #include "single_entries/Loader.h"
 
 #include "markup/ConversionThread.h"
-#include "markup/MarkupText.h"
+#include "markup/EntityText.h"
 #include "store/DatabaseClasses.h"
 #include "store/Statements.h"
 
@@ -93,7 +93,7 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
                                 : QString(Statements::kSelectMessages);
         Query query = db.OpenQuery(sql);
         records.reserve(1024);
-        // Markup that needs the parser is read on another core while the file is read on.
+        // Markup is converted on another core while the file is read on.
         MarkupConversionThread conversion(
             [&records](int index, QString& text) { records[size_t(index)].body = std::move(text); });
         int count = 0;
@@ -110,10 +110,10 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
             QString stored = query.ColumnString(1);
             // The conversion holds the only copy of the stored text, so that it is freed, and its memory used
             // again, as soon as its text is made.
-            if (MarkupConversionThread::NeedsParser(stored))
-                conversion.Add(int(records.size() - 1), std::move(stored));
+            if (!MarkupConversionThread::NeedsConversion(stored) || DecodeNamedEntitiesInPlace(stored))
+                record.body = std::move(stored);
             else
-                record.body = MarkupToText(stored);
+                conversion.Add(int(records.size() - 1), std::move(stored));
             // Unusable until read as an integer: a column that cannot be read must not leave a deletable id.
             record.hasId = false;
             try {
