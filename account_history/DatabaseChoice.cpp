@@ -32,7 +32,7 @@ DatabaseChoiceResult ReadDatabaseChoice(const QString& path, const std::atomic<b
         db.Close();
         return result;
     } catch (const DatabaseError& e) {
-        result.errorText = e.IsMissingFile() ? QStringLiteral("%1: no such file").arg(result.path) : e.MessageString();
+        result.errorText = e.MessageFor(result.path);
     } catch (const std::bad_alloc&) {
         result.errorText = QStringLiteral("Not enough memory to read the database.");
     } catch (const std::exception& e) {

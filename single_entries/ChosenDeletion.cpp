@@ -65,9 +65,9 @@ void ChosenDeletion::Start(MessageSet::Chosen&& chosenIn, const QString& databas
         return;
     // The selection stays until the messages are gone: after a Cancel or a failure the user still has it.
 
-    // The job owns what it works on: the file's path, the ids and its own copy of the rows, never the page's
-    // messages. Once the file no longer holds them it also builds what the list keeps, so that the interface thread
-    // only takes it.
+    // The job owns what it works on: the file's path, the chosen positions and a share of the records, never the
+    // page's set itself. Once the file no longer holds them it also builds what the list keeps, so that the interface
+    // thread only takes it.
     auto outcome = std::make_shared<DeletionOutcome>();
     auto removal = std::make_shared<MessageSet::RemovalJob>(messages.PrepareRemoval(chosenShared));
     work.Start(
@@ -116,16 +116,19 @@ void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutc
         // Taken out of the shared job, which its closures may free on this thread later: whoever lets go of the
         // records last frees a million texts.
         auto done = std::make_shared<MessageSet::RemovalJob>(std::move(removal));
+        std::shared_ptr<MessageSet::RemovalJob> stale;
         if (chosen.generation == messages.Generation() && int(chosen.positions.size()) == messages.Count()) {
             // Every message went: the records go whole.
             done->records = messages.TakeRecords();
         } else if (!messages.ApplyRemoval(*done)) {
-            // The list changed while the file was being changed: the messages are found again, here.
-            *done = messages.PrepareRemoval(done->chosen);
+            // The list changed while the file was being changed: the messages are found again, here. What the job
+            // built for the old list is let go with the rest, not on this thread.
+            stale = std::move(done);
+            done = std::make_shared<MessageSet::RemovalJob>(messages.PrepareRemoval(stale->chosen));
             MessageSet::ComputeRemoval(*done);
             messages.ApplyRemoval(*done);
         }
-        DisposeLater(std::move(done));
+        DisposeLater({std::move(done), std::move(stale)});
         messages.SelectAll(false);
         emit removed();
         // A stop that came after the commit changes nothing, but the user who asked for it must learn so.
@@ -158,9 +161,9 @@ void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutc
     }
 }
 
-void ChosenDeletion::DisposeLater(std::shared_ptr<const void> gone) {
+void ChosenDeletion::DisposeLater(std::vector<std::shared_ptr<const void>> gone) {
     if (disposer.joinable())
         disposer.join();
     // The last owner lets go here (a job that still holds the records lets go later, on its own thread).
-    disposer = std::thread([gone = std::move(gone)]() mutable { gone.reset(); });
+    disposer = std::thread([gone = std::move(gone)]() mutable { gone.clear(); });
 }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <memory>
 #include <thread>
+#include <vector>
 
 class PageWork;
 struct DeletionOutcome;
@@ -32,7 +33,7 @@ private:
                 bool stopped);
     void Tell(const QString& text, PromptIcon icon);
     // Frees the records and texts the set let go of, so the interface thread does not wait for a million frees.
-    void DisposeLater(std::shared_ptr<const void> gone);
+    void DisposeLater(std::vector<std::shared_ptr<const void>> gone);
 
     ChosenActions::Host& host;
     QWidget* page;

@@ -156,8 +156,7 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
         result.viewIndex.resize(records.size());
         std::iota(result.viewIndex.begin(), result.viewIndex.end(), 0);
     } catch (const DatabaseError& e) {
-        MarkFailed(result, e.IsMissingFile() ? QStringLiteral("%1: no such file").arg(snapshot.databasePath)
-                                             : e.MessageString());
+        MarkFailed(result, e.MessageFor(snapshot.databasePath));
     } catch (const std::bad_alloc&) {
         // A file too large for the memory left must not end the program.
         MarkOutOfMemory(result);

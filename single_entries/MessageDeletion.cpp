@@ -63,8 +63,7 @@ DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qi
             RollBackQuietly(db);
         // A stop request shows as an interrupted statement or a given-up wait.
         outcome.result = stopped() ? DeletionOutcome::Result::Cancelled : DeletionOutcome::Result::Failed;
-        outcome.errorText =
-            e.IsMissingFile() ? QStringLiteral("%1: no such file").arg(databasePath) : e.MessageString();
+        outcome.errorText = e.MessageFor(databasePath);
         outcome.errorCode = e.Code();
     }
     return outcome;

@@ -33,16 +33,6 @@ bool MessageSet::IsRowSelected(int row) const {
     return row >= 0 && row < RowCount() && selected[size_t(PositionOfRow(row))] != 0;
 }
 
-std::vector<int> MessageSet::SelectedRows() const {
-    std::vector<int> rows;
-    rows.reserve(size_t(selectedCount));
-    const int count = RowCount();
-    for (int row = 0; row < count && int(rows.size()) < selectedCount; ++row)
-        if (selected[size_t(PositionOfRow(row))])
-            rows.push_back(row);
-    return rows;
-}
-
 int MessageSet::NextSelectedRow(int after) const {
     const int count = RowCount();
     for (int row = std::max(after + 1, 0); row < count && selectedCount > 0; ++row)

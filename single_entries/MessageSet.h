@@ -110,8 +110,6 @@ public:
     bool IsRowSelected(int row) const override;
     int NextSelectedRow(int after) const override;
     int SelectedCount() const { return selectedCount; }
-    // Shown rows of the selected messages, ascending.
-    std::vector<int> SelectedRows() const;
     // The list's current row (the focus, where Shift selection starts), kept by message like the selection: the
     // row it is shown in now, -1 for none or while it is not shown. A removed message leaves it unset.
     void SetCurrentRow(int row) override;

@@ -60,7 +60,6 @@ inline std::set<qint64> SelectedIds(const MessageSet& set) {
     for (int row = 0; row < set.RowCount(); ++row)
         if (set.IsRowSelected(row))
             rows.push_back(row);
-    EXPECT_EQ(set.SelectedRows(), rows);
     EXPECT_EQ(set.SelectedCount(), int(rows.size()));
     // As the list walks it to draw and to find the preview's row.
     std::vector<int> walked;

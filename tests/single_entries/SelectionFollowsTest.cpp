@@ -112,7 +112,12 @@ void ExpectShiftExtends(PageHarness& f, const QList<qint64>& ids, int lastClicke
     click(last - 2, Qt::ShiftModifier);
     EXPECT_EQ(f.SelectedRows(), (std::vector<int>{first, last - 2, last - 1, last}));
     // What a button acts on is what is highlighted.
-    EXPECT_EQ(f.page->Messages().SelectedRows(), f.SelectedRows());
+    const MessageSet& messages = f.page->Messages();
+    std::vector<int> chosen;
+    for (int row = 0; row < messages.RowCount(); ++row)
+        if (messages.IsRowSelected(row))
+            chosen.push_back(row);
+    EXPECT_EQ(chosen, f.SelectedRows());
 }
 
 // A selection that a sort put back is the user's selection.
