@@ -2,6 +2,21 @@
 
 #include "markup/MarkupText.h"
 
+#include <algorithm>
+
+void TakeInto(QString& kept, QString& text) {
+    const qsizetype size = text.size();
+    if (kept.isDetached() && size <= kept.capacity()) {
+        kept.resize(size);
+        std::copy_n(text.constData(), size, kept.data());
+        // Shrunk where it lies; the end is freed, not moved.
+        if (kept.capacity() - size >= 8)
+            kept.squeeze();
+        return;
+    }
+    kept = std::move(text);
+}
+
 MarkupConversionThread::~MarkupConversionThread() {
     if (!worker.joinable())
         return;
@@ -40,12 +55,16 @@ void MarkupConversionThread::TakeConverted() {
     std::deque<Batch> ready;
     {
         const std::lock_guard<std::mutex> lock(mutex);
+        // A conversion that failed ends the load now, not after the whole file was read.
+        if (failure)
+            std::rethrow_exception(failure);
         ready.swap(converted);
     }
     for (Batch& batch : ready)
-        for (Item& item : batch)
+        for (Item& item : batch) {
+            item.stored = QString();
             take(item.index, item.text);
-    // The stored texts are freed here, on the thread that made them.
+        }
 }
 
 void MarkupConversionThread::Run() {
@@ -78,6 +97,7 @@ void MarkupConversionThread::Finish() {
         MarkupReader reader;
         for (Item& item : filling) {
             item.text = MarkupToText(item.stored, &reader);
+            item.stored = QString();
             take(item.index, item.text);
         }
         filling.clear();

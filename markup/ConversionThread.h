@@ -10,9 +10,14 @@
 #include <vector>
 
 // Converts texts from markup on a thread of its own while the caller reads on, so that reading a file and parsing
-// its markup share two cores. Used from one thread, which gets every converted text back through
-// take, on its own thread, while it adds more and at Finish; the stored texts it handed over are freed there too, so
-// their memory is used again by what the caller reads next. A few texts are converted on the caller's thread.
+// its markup share two cores. Used from one thread, which gets every converted text back through take, on its own
+// thread, while it adds more and at Finish. The stored text handed over is let go just before its converted text is
+// taken: a caller that kept a share of it then holds the only one, and can write the text into it (TakeInto). A few
+// texts are converted on the caller's thread.
+// Puts text into kept's memory when it fits there and kept is its only holder, else hands text over: texts read one
+// after another stay one after another, which a scan over them all is faster for. The unused end is given back.
+void TakeInto(QString& kept, QString& text);
+
 class MarkupConversionThread {
 public:
     using Take = std::function<void(int index, QString& text)>;
@@ -23,14 +28,7 @@ public:
     MarkupConversionThread(const MarkupConversionThread&) = delete;
     MarkupConversionThread& operator=(const MarkupConversionThread&) = delete;
 
-    // Whether text needs converting at all: it holds a tag or an entity. Most texts hold neither and stay as read.
-    static bool NeedsConversion(const QString& text) {
-        for (const QChar c : text)
-            if (c == u'<' || c == u'&')
-                return true;
-        return false;
-    }
-    // Hands text over, to be known by index; texts converted meanwhile are taken.
+    // Hands text over, to be known by index; texts converted meanwhile are taken. Rethrows what the conversion threw.
     void Add(int index, QString text);
     // Waits for every text added and takes the rest, in the order added. Rethrows what the conversion threw.
     void Finish();

@@ -94,22 +94,38 @@ qsizetype NamedAt(QStringView text, qsizetype at, char16_t* value) {
 
 } // namespace
 
-bool DecodeNamedEntitiesInPlace(QString& text) {
-    if (text.contains(u'<'))
-        return false;
+bool ShownInPlace(QString& text) {
     const QStringView view(text);
-    qsizetype start = 0;
+    const qsizetype size = view.size();
+    bool named = false;
+    bool refused = false; // by the parser, were it asked
     char16_t value = 0;
-    for (qsizetype amp = view.indexOf(u'&'); amp >= 0; amp = view.indexOf(u'&', start)) {
-        const qsizetype length = NamedAt(view, amp, &value);
-        if (length == 0 || !PlainRun(view, start, amp))
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = view[i].unicode();
+        if (c >= 0x20 && c < 0xD800 && c != u'<' && c != u'&' && c != u'>')
+            continue;
+        if (c == u'<')
             return false;
-        start = amp + length;
+        if (c == u'&') {
+            const qsizetype length = NamedAt(view, i, &value);
+            if (length == 0)
+                return false;
+            named = true;
+            i += length - 1;
+        } else if (c == u'>') {
+            refused = refused || (i >= 2 && view[i - 1] == u']' && view[i - 2] == u']'); // "]]>" is not text
+        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(view[i + 1].unicode())) {
+            ++i;
+        } else {
+            refused = refused || !IsPlainTextChar(c);
+        }
     }
-    if (!PlainRun(view, start, view.size()))
+    // Without markup the text is shown as stored, whatever it holds.
+    if (!named)
+        return true;
+    if (refused)
         return false;
     // Every letter written lies at or before the one read.
-    const qsizetype size = text.size();
     QChar* letters = text.data();
     const QStringView written(letters, size);
     qsizetype write = 0;

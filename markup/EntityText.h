@@ -14,10 +14,11 @@ enum class EntityOutcome {
 // Gives what the markup parser would give, or Unsure.
 EntityOutcome DecodeEntities(QStringView text, qsizetype firstAmp, QString& out);
 
-// Decodes text holding only the five named entities (&lt; &gt; &amp; &quot; &apos;) and plain letters in its own
-// memory, as the parser would; false, the text untouched, for any other text. For the loader: no new memory for the
-// many messages whose only markup is an apostrophe or a quote.
-bool DecodeNamedEntitiesInPlace(QString& text);
+// For the loader, in one pass: true when text is shown as it stands (it holds no tag and no entity), or once the five
+// named entities it holds (&lt; &gt; &amp; &quot; &apos;) are decoded in its own memory, as the parser would decode
+// them; false, the text untouched, when the parser must judge it. No new memory for the many messages whose only
+// markup is an apostrophe or a quote.
+bool ShownInPlace(QString& text);
 
 // Whether code may stand in text as a character of its own, as the parser accepts it.
 inline bool IsPlainTextChar(char32_t code) {

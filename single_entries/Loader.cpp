@@ -95,7 +95,7 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
         records.reserve(1024);
         // Markup is converted on another core while the file is read on.
         MarkupConversionThread conversion(
-            [&records](int index, QString& text) { records[size_t(index)].body = std::move(text); });
+            [&records](int index, QString& text) { TakeInto(records[size_t(index)].body, text); });
         int count = 0;
         while (!query.AtEnd()) {
             if (stop.load(std::memory_order_relaxed))
@@ -108,12 +108,10 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
             }
             MessageData& record = records.emplace_back();
             QString stored = query.ColumnString(1);
-            // The conversion holds the only copy of the stored text, so that it is freed, and its memory used
-            // again, as soon as its text is made.
-            if (!MarkupConversionThread::NeedsConversion(stored) || DecodeNamedEntitiesInPlace(stored))
-                record.body = std::move(stored);
-            else
-                conversion.Add(int(records.size() - 1), std::move(stored));
+            // A text to convert keeps its place in memory: the record shares it until its text is written there.
+            record.body = std::move(stored);
+            if (!ShownInPlace(record.body))
+                conversion.Add(int(records.size() - 1), record.body);
             // Unusable until read as an integer: a column that cannot be read must not leave a deletable id.
             record.hasId = false;
             try {

@@ -120,6 +120,7 @@ TEST(MarkupToText, EntitiesAloneReadAsTheParserReadsThem) {
         "&amp;\r\n\r",
         "&#13;&#10;",
         QStringLiteral("&amp;\x01"),
+        QStringLiteral("no markup, \x01 ]]> as stored"),
         QStringLiteral("&amp;") + QChar(0xFFFE),
         QStringLiteral("&amp;") + QChar(0xDC00),
         QStringLiteral("&amp;") + QChar(0xD83D) + QChar(0xDE00),
@@ -131,14 +132,14 @@ TEST(MarkupToText, EntitiesAloneReadAsTheParserReadsThem) {
         EXPECT_EQ(parsed, quick == text ? tag + text : quick) << text.toStdString();
         // The loader's in-place decoding of the five named entities gives the same text, or leaves the text alone.
         QString inPlace(text.constData(), text.size()); // a copy of its own, not shared
-        if (DecodeNamedEntitiesInPlace(inPlace))
+        if (ShownInPlace(inPlace))
             EXPECT_EQ(inPlace, quick) << text.toStdString();
         else
             EXPECT_EQ(inPlace, text) << text.toStdString();
     }
     for (const char* named : {"it&apos;s &quot;q&quot; a &lt; b &amp;&amp; c &gt; d", "&amp;lt;", "x&amp;"}) {
         QString text = QString::fromUtf8(named);
-        ASSERT_TRUE(DecodeNamedEntitiesInPlace(text)) << named;
+        ASSERT_TRUE(ShownInPlace(text)) << named;
         EXPECT_EQ(text, MarkupToText(QString::fromUtf8(named))) << named;
     }
 }
