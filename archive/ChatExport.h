@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+// What a chat export's messages.json holds, as Talvoro needs it: the owner, the conversations, every message with
+// where its JSON value lies in the file (a later rewrite leaves out exactly those bytes), and the people named.
+struct ExportContact {
+    QString name;        // the account name, without the "8:" of a person's id
+    QString displayName; // the first one the export gives, empty when none
+};
+
+struct ExportConversation {
+    QString id;                // "8:bob", "19:…@thread.skype", "28:bot", "48:calllogs"
+    QString displayName;       // empty when null
+    int partner = -1;          // a one-to-one conversation's other person (a contact), -1 for any other
+    qint64 begin = 0, end = 0; // its JSON object's bytes in the file: [begin, end)
+};
+
+struct ExportMessage {
+    qint64 begin = 0, end = 0; // its JSON object's bytes in the file: [begin, end)
+    QString content;           // the stored markup, as in a database's body_xml
+    QString type;              // "RichText", "Event/Call", …: shared among messages of one type
+    qint64 time = 0;           // seconds since 1970 (UTC) from originalarrivaltime
+    int conversation = -1;
+    int author = -1;      // a contact, -1 when the message names none
+    bool hasTime = false; // false when originalarrivaltime is missing or unreadable
+};
+
+struct ChatExport {
+    QString owner; // userId without its "8:"
+    std::vector<ExportContact> contacts;
+    std::vector<ExportConversation> conversations;
+    std::vector<ExportMessage> messages; // in the file's order: each conversation's newest first
+};

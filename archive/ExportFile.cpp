@@ -1,0 +1,171 @@
+#include "archive/ExportFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <archive.h>
+#include <archive_entry.h>
+#include <cerrno>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr qint64 kBlock = 1 << 20;
+
+// The file as libarchive reads it: through Qt, so that every path Qt opens is opened, and a big media member is
+// skipped by seeking, not read.
+struct Source {
+    QFile file;
+    QByteArray block;
+    const std::atomic<bool>* stop = nullptr;
+    bool stopped = false;
+};
+
+la_ssize_t ReadBlock(struct archive* reader, void* data, const void** buffer) {
+    auto* source = static_cast<Source*>(data);
+    if (source->stop && source->stop->load(std::memory_order_relaxed)) {
+        source->stopped = true;
+        archive_set_error(reader, ECANCELED, "stopped");
+        return -1;
+    }
+    const qint64 read = source->file.read(source->block.data(), source->block.size());
+    if (read < 0) {
+        archive_set_error(reader, EIO, "%s", qPrintable(source->file.errorString()));
+        return -1;
+    }
+    *buffer = source->block.constData();
+    return la_ssize_t(read);
+}
+
+la_int64_t SkipBytes(struct archive*, void* data, la_int64_t request) {
+    auto* source = static_cast<Source*>(data);
+    const qint64 from = source->file.pos();
+    const qint64 to = std::min(from + qint64(request), source->file.size());
+    return source->file.seek(to) ? la_int64_t(to - from) : 0;
+}
+
+struct ArchiveFree {
+    void operator()(struct archive* reader) const { archive_read_free(reader); }
+};
+
+QString FileName(const QString& path) {
+    return QFileInfo(path).fileName();
+}
+
+bool IsMessagesJson(const char* name) {
+    if (name == nullptr)
+        return false;
+    const QLatin1String member(name);
+    return member == QLatin1String("messages.json") || member == QLatin1String("./messages.json");
+}
+
+ExportFileRead Refused(const QString& why) {
+    ExportFileRead read;
+    read.error = why;
+    return read;
+}
+
+ExportFileRead Stopped() {
+    ExportFileRead read;
+    read.result = ExportFileRead::Result::Stopped;
+    return read;
+}
+
+ExportFileRead ReadTar(Source& source, const QString& path, const std::function<void(qint64)>& progress) {
+    const std::unique_ptr<struct archive, ArchiveFree> reader(archive_read_new());
+    archive_read_support_filter_gzip(reader.get());
+    archive_read_support_format_tar(reader.get());
+    archive_read_set_read_callback(reader.get(), ReadBlock);
+    archive_read_set_skip_callback(reader.get(), SkipBytes);
+    archive_read_set_callback_data(reader.get(), &source);
+    int members = 0;
+    // A gzip that breaks off early fails before libarchive has said what it is: its first bytes say it.
+    const bool gzipped = source.file.peek(2) == QByteArray("\x1f\x8b");
+    // What a failure means: a stop, a tar (or gzip) that breaks off or is damaged, or no tar at all.
+    const auto failed = [&] {
+        if (source.stopped)
+            return Stopped();
+        const bool known = members > 0 || archive_format(reader.get()) != 0 || gzipped;
+        if (!known)
+            return Refused(QStringLiteral("%1 is not a chat export: a .tar holding messages.json, or messages.json.")
+                               .arg(FileName(path)));
+        if (source.file.atEnd())
+            return Refused(QStringLiteral("%1 ends early: the file is incomplete.").arg(FileName(path)));
+        return Refused(QStringLiteral("%1 is damaged: %2.")
+                           .arg(FileName(path), QString::fromLocal8Bit(archive_error_string(reader.get()))));
+    };
+    if (archive_read_open1(reader.get()) != ARCHIVE_OK)
+        return failed();
+    struct archive_entry* entry = nullptr;
+    for (;;) {
+        const int status = archive_read_next_header(reader.get(), &entry);
+        if (status == ARCHIVE_EOF && !source.stopped)
+            return Refused(QStringLiteral("%1 holds no messages.json.").arg(FileName(path)));
+        if (status < ARCHIVE_WARN || source.stopped)
+            return failed();
+        ++members;
+        if (IsMessagesJson(archive_entry_pathname(entry)) && archive_entry_filetype(entry) == AE_IFREG)
+            break;
+        if (archive_read_data_skip(reader.get()) < ARCHIVE_WARN)
+            return failed();
+        if (progress)
+            progress(source.file.pos());
+    }
+    ExportFileRead read;
+    const qint64 size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+    read.json.resize(size_t(size));
+    for (qint64 done = 0; done < size;) {
+        const la_ssize_t got = archive_read_data(reader.get(), read.json.data() + done, size_t(size - done));
+        if (got <= 0 || source.stopped)
+            return failed();
+        done += got;
+        if (progress)
+            progress(source.file.pos());
+    }
+    read.result = ExportFileRead::Result::Read;
+    return read;
+}
+
+ExportFileRead ReadPlain(Source& source, const QString& path, const std::function<void(qint64)>& progress) {
+    ExportFileRead read;
+    const qint64 size = source.file.size();
+    read.json.resize(size_t(size));
+    for (qint64 done = 0; done < size;) {
+        if (source.stop && source.stop->load(std::memory_order_relaxed))
+            return Stopped();
+        const qint64 got = source.file.read(read.json.data() + done, std::min(kBlock, size - done));
+        if (got <= 0)
+            return Refused(QStringLiteral("%1 could not be read to its end.").arg(FileName(path)));
+        done += got;
+        if (progress)
+            progress(done);
+    }
+    read.result = ExportFileRead::Result::Read;
+    return read;
+}
+
+} // namespace
+
+bool IsPlainExportJson(const QString& path) {
+    return path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive);
+}
+
+ExportFileRead ReadExportJson(const QString& path, const std::atomic<bool>* stop,
+                              const std::function<void(qint64 bytesRead)>& progress) {
+    Source source;
+    source.stop = stop;
+    source.file.setFileName(path);
+    if (!QFileInfo(path).isFile())
+        return Refused(QStringLiteral("%1: no such file").arg(path));
+    if (!source.file.open(QIODevice::ReadOnly))
+        return Refused(QStringLiteral("%1 could not be opened: %2").arg(path, source.file.errorString()));
+    try {
+        source.block.resize(kBlock);
+        return IsPlainExportJson(path) ? ReadPlain(source, path, progress) : ReadTar(source, path, progress);
+    } catch (const std::bad_alloc&) {
+        // A messages.json larger than the memory at hand must not end the program.
+        return Refused(
+            QStringLiteral("messages.json in %1 is too large for the memory available.").arg(FileName(path)));
+    }
+}
