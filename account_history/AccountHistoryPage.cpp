@@ -1,5 +1,7 @@
 #include "account_history/AccountHistoryPage.h"
 
+#include "account_history/ExportChoice.h"
+
 #include "account_history/DatabaseChoice.h"
 #include "account_history/Discovery.h"
 #include "platform/AppData.h"
@@ -169,6 +171,12 @@ void AccountHistoryPage::DeleteChosenHistory() {
     if (contact == contacts.end())
         return;
 
+    if (account.chatExport) {
+        prompts.MessageBox(this, kNoDeletionFromExports, QStringLiteral("Talvoro"), PromptButtons::Ok,
+                           PromptIcon::Information);
+        return;
+    }
+
     HistoryChoice choice;
     choice.databasePath = account.databasePath;
     choice.name = contact->name;
@@ -201,31 +209,41 @@ void AccountHistoryPage::ForgetDeletedHistory(const HistoryChoice& choice) {
 }
 
 void AccountHistoryPage::ChooseDatabaseFile() {
-    const QString filter = QStringLiteral("Database File (*.db)|*.db|All Files (*.*)|%1||").arg(AllFilesPattern());
+    // Most people now hold an export rather than a database: the first choice shows both.
+    const QString filter = QStringLiteral("Database or Chat Export (*.db;*.tar;*.tar.gz;*.tgz;*.json)|"
+                                          "*.db;*.tar;*.tar.gz;*.tgz;*.json|Database File (*.db)|*.db|"
+                                          "Chat Export (*.tar;*.tar.gz;*.tgz;*.json)|*.tar;*.tar.gz;*.tgz;*.json|"
+                                          "All Files (*.*)|%1||")
+                               .arg(AllFilesPattern());
     const QString chosen = prompts.OpenFileName(this, filter, QStringLiteral(".db"));
     if (chosen.isEmpty())
         return;
 
     // Everything is read, off the interface thread, before the page changes: a file that cannot be read (or a
     // cancelled reading) leaves the page as it was.
+    const bool chatExport = IsChatExportFile(chosen);
+    const QString what = chatExport ? QStringLiteral("chat export") : QStringLiteral("database");
     auto read = std::make_shared<DatabaseChoiceResult>();
     jobs.Start(
-        QStringLiteral("Reading %1…").arg(QDir::toNativeSeparators(chosen)),
-        [read, chosen](JobContext& context) {
-            *read = ReadDatabaseChoice(chosen, &context.StopFlag(), &context.WaitingFlag());
+        chatExport ? QStringLiteral("Reading the chat export…")
+                   : QStringLiteral("Reading %1…").arg(QDir::toNativeSeparators(chosen)),
+        [read, chosen, chatExport](JobContext& context) {
+            *read = chatExport ? ReadExportChoice(chosen, &context.StopFlag())
+                               : ReadDatabaseChoice(chosen, &context.StopFlag(), &context.WaitingFlag());
         },
-        [this, read](bool stopped) {
+        [this, read, what](bool stopped) {
             if (stopped || jobs.Stopping())
                 return;
             if (read->failed) {
-                prompts.MessageBox(
-                    this, QStringLiteral("The database could not be read. Nothing was changed.\n") + read->errorText,
-                    QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
+                prompts.MessageBox(this,
+                                   QStringLiteral("The %1 could not be read. Nothing was changed.\n").arg(what) +
+                                       read->errorText,
+                                   QStringLiteral("Talvoro"), PromptButtons::Ok, PromptIcon::Warning);
                 return;
             }
             ShowDatabaseChoice(std::move(*read));
         },
-        QStringLiteral("The database could not be read: %1. Nothing was changed."));
+        QStringLiteral("The %1 could not be read: %2. Nothing was changed.").arg(what, QStringLiteral("%1")));
 }
 
 void AccountHistoryPage::ShowDatabaseChoice(DatabaseChoiceResult&& read) {
@@ -235,9 +253,9 @@ void AccountHistoryPage::ShowDatabaseChoice(DatabaseChoiceResult&& read) {
     contacts = std::move(read.contacts);
 
     ui->dataFolderLabel->setText(read.path);
-    ui->sourceCaption->setText(QStringLiteral("Database file:"));
+    ui->sourceCaption->setText(read.chatExport ? QStringLiteral("Chat export:") : QStringLiteral("Database file:"));
     ui->accountList->addItem(read.owner);
-    accounts.push_back(AccountRecord{read.path, read.owner, 0});
+    accounts.push_back(AccountRecord{read.path, read.owner, 0, std::move(read.chatExport)});
 
     ui->accountList->setCurrentIndex(0);
     ListContacts();

@@ -4,9 +4,11 @@
 
 #include <QString>
 #include <atomic>
+#include <memory>
 #include <vector>
 
 class Database;
+struct ChatExport;
 
 // Everything the page shows for a database file chosen by the user, read before the page changes.
 struct DatabaseChoiceResult {
@@ -15,6 +17,7 @@ struct DatabaseChoiceResult {
     std::vector<ContactRecord> contacts; // every non-empty author with its display name, all of account 0
     bool failed = false;                 // nothing of the above is usable
     QString errorText;
+    std::shared_ptr<const ChatExport> chatExport; // set when the file is a chat export
 };
 
 // Reads the chosen file. Touches no widget and no page, so it may run on any thread, and never throws.

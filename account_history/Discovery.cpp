@@ -32,7 +32,7 @@ bool AddProfile(DiscoveredAccounts& found, const QString& folderName, const QStr
         ReportDiscoveryError(e);
         return false;
     }
-    found.accounts.push_back(AccountRecord{databasePath, folderName, position});
+    found.accounts.push_back(AccountRecord{databasePath, folderName, position, nullptr});
     return true;
 }
 

@@ -7,7 +7,7 @@
 // where its JSON value lies in the file (a later rewrite leaves out exactly those bytes), and the people named.
 struct ExportContact {
     QString name;        // the account name, without the "8:" of a person's id
-    QString displayName; // the first one the export gives, empty when none
+    QString displayName; // a one-to-one conversation's name, else the first a message gives; empty when none
 };
 
 struct ExportConversation {

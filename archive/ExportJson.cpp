@@ -130,7 +130,9 @@ private:
             conversation.end = at;
             if (conversation.id.startsWith(QLatin1String("8:"))) {
                 conversation.partner = ContactOf(WithoutPersonPrefix(conversationId));
-                NameContact(conversation.partner, conversation.displayName);
+                // The name the owner sees for the conversation is the person's, before any a message gives.
+                if (!conversation.displayName.isEmpty())
+                    out.contacts[size_t(conversation.partner)].displayName = conversation.displayName;
             }
         } else if (frame == Frame::Message) {
             ExportMessage& message = out.messages.back();

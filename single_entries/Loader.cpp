@@ -81,77 +81,13 @@ int MessageLoader::ResolveContact(QStringView name, bool ownAccountOnly) {
 
 void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::function<void(int count)>& progress,
                                  std::atomic<bool>* waiting) {
-    std::vector<MessageData>& records = result.records;
     try {
-        Database db;
-        // A page that goes away must not wait for a lock the chat client holds.
-        db.StopWhen(&stop);
-        db.ReportWaitingTo(waiting);
-        db.Open(snapshot.databasePath);
-        const QString sql = snapshot.useRange
-                                ? Statements::SelectMessagesBetween(snapshot.startBound, snapshot.endBound)
-                                : QString(Statements::kSelectMessages);
-        Query query = db.OpenQuery(sql);
-        records.reserve(1024);
-        // Markup is converted on another core while the file is read on.
-        MarkupConversionThread conversion(
-            [&records](int index, QString& text) { TakeInto(records[size_t(index)].body, text); });
-        int count = 0;
-        while (!query.AtEnd()) {
-            if (stop.load(std::memory_order_relaxed))
-                break;
-            // Listed by the stored text: a message whose markup shows nothing can still be chosen and deleted.
-            const char16_t* body = query.ColumnText(1);
-            if (body == nullptr || *body == 0) {
-                query.Advance();
-                continue;
-            }
-            MessageData& record = records.emplace_back();
-            QString stored = query.ColumnString(1);
-            // A text to convert keeps its place in memory: the record shares it until its text is written there.
-            record.body = std::move(stored);
-            if (!ShownInPlace(record.body))
-                conversion.Add(int(records.size() - 1), record.body);
-            // Unusable until read as an integer: a column that cannot be read must not leave a deletable id.
-            record.hasId = false;
-            try {
-                if (query.ColumnIsInteger(0)) {
-                    record.id = query.ColumnInt64(0, 0);
-                    record.hasId = true;
-                }
-                const char16_t* author = query.ColumnText(2);
-                record.timestamp = query.ColumnInt(5, 0);
-                if (author != nullptr && *author != 0) {
-                    const QStringView authorName(author);
-                    record.authorContact = ResolveContact(authorName, true);
-                    if (authorName == snapshot.accountName) {
-                        // The owner sent it: the partner is dialog_partner, else a name from the chatname.
-                        const char16_t* partner = query.ColumnText(4);
-                        QStringView partnerName;
-                        if (partner != nullptr && *partner != 0) {
-                            partnerName = QStringView(partner);
-                        } else if (const char16_t* chat = query.ColumnText(6); chat != nullptr && *chat != 0) {
-                            const QStringView chatname(chat);
-                            partnerName = ExtractBetween(chatname, u"#", u"/");
-                            if (partnerName == authorName)
-                                partnerName = ExtractBetween(chatname, u"/$", u";");
-                        }
-                        if (!partnerName.isEmpty())
-                            record.partnerContact = ResolveContact(partnerName, false);
-                    }
-                }
-            } catch (const DatabaseError&) {
-                // A column that cannot be read leaves its field at the start value; the row stays.
-            }
-            if (count % kProgressEvery == 0)
-                progress(count);
-            ++count;
-            query.Advance();
-        }
-        if (!stop.load(std::memory_order_relaxed))
-            conversion.Finish();
+        if (snapshot.chatExport)
+            LoadFromExport(stop, progress);
+        else
+            LoadFromDatabase(stop, progress, waiting);
         // The whole list's first order, made here rather than on the interface thread.
-        result.viewIndex.resize(records.size());
+        result.viewIndex.resize(result.records.size());
         std::iota(result.viewIndex.begin(), result.viewIndex.end(), 0);
     } catch (const DatabaseError& e) {
         MarkFailed(result, e.MessageFor(snapshot.databasePath));
@@ -163,4 +99,75 @@ void MessageLoader::LoadMessages(const std::atomic<bool>& stop, const std::funct
     } catch (...) {
         MarkFailed(result, QStringLiteral("Unknown error"));
     }
+}
+
+void MessageLoader::LoadFromDatabase(const std::atomic<bool>& stop, const std::function<void(int count)>& progress,
+                                     std::atomic<bool>* waiting) {
+    std::vector<MessageData>& records = result.records;
+    Database db;
+    // A page that goes away must not wait for a lock the chat client holds.
+    db.StopWhen(&stop);
+    db.ReportWaitingTo(waiting);
+    db.Open(snapshot.databasePath);
+    const QString sql = snapshot.useRange ? Statements::SelectMessagesBetween(snapshot.startBound, snapshot.endBound)
+                                          : QString(Statements::kSelectMessages);
+    Query query = db.OpenQuery(sql);
+    records.reserve(1024);
+    // Markup is converted on another core while the file is read on.
+    MarkupConversionThread conversion(
+        [&records](int index, QString& text) { TakeInto(records[size_t(index)].body, text); });
+    int count = 0;
+    while (!query.AtEnd()) {
+        if (stop.load(std::memory_order_relaxed))
+            break;
+        // Listed by the stored text: a message whose markup shows nothing can still be chosen and deleted.
+        const char16_t* body = query.ColumnText(1);
+        if (body == nullptr || *body == 0) {
+            query.Advance();
+            continue;
+        }
+        MessageData& record = records.emplace_back();
+        QString stored = query.ColumnString(1);
+        // A text to convert keeps its place in memory: the record shares it until its text is written there.
+        record.body = std::move(stored);
+        if (!ShownInPlace(record.body))
+            conversion.Add(int(records.size() - 1), record.body);
+        // Unusable until read as an integer: a column that cannot be read must not leave a deletable id.
+        record.hasId = false;
+        try {
+            if (query.ColumnIsInteger(0)) {
+                record.id = query.ColumnInt64(0, 0);
+                record.hasId = true;
+            }
+            const char16_t* author = query.ColumnText(2);
+            record.timestamp = query.ColumnInt(5, 0);
+            if (author != nullptr && *author != 0) {
+                const QStringView authorName(author);
+                record.authorContact = ResolveContact(authorName, true);
+                if (authorName == snapshot.accountName) {
+                    // The owner sent it: the partner is dialog_partner, else a name from the chatname.
+                    const char16_t* partner = query.ColumnText(4);
+                    QStringView partnerName;
+                    if (partner != nullptr && *partner != 0) {
+                        partnerName = QStringView(partner);
+                    } else if (const char16_t* chat = query.ColumnText(6); chat != nullptr && *chat != 0) {
+                        const QStringView chatname(chat);
+                        partnerName = ExtractBetween(chatname, u"#", u"/");
+                        if (partnerName == authorName)
+                            partnerName = ExtractBetween(chatname, u"/$", u";");
+                    }
+                    if (!partnerName.isEmpty())
+                        record.partnerContact = ResolveContact(partnerName, false);
+                }
+            }
+        } catch (const DatabaseError&) {
+            // A column that cannot be read leaves its field at the start value; the row stays.
+        }
+        if (count % kProgressEvery == 0)
+            progress(count);
+        ++count;
+        query.Advance();
+    }
+    if (!stop.load(std::memory_order_relaxed))
+        conversion.Finish();
 }

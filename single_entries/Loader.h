@@ -11,9 +11,12 @@
 #include <memory>
 #include <vector>
 
+struct ChatExport;
+
 // What a load needs, copied on the interface thread at the hand-over: the loader reads nothing else.
 struct LoadSnapshot {
     QString databasePath;
+    std::shared_ptr<const ChatExport> chatExport; // when set, the messages are read from it, not from a database
     QString accountName;
     int accountIndex = -1;
     bool useRange = false;
@@ -63,6 +66,9 @@ public:
     LoadResult result;
 
 private:
+    void LoadFromDatabase(const std::atomic<bool>& stop, const std::function<void(int count)>& progress,
+                          std::atomic<bool>* waiting);
+    void LoadFromExport(const std::atomic<bool>& stop, const std::function<void(int count)>& progress);
     // The partner of a message the owner sent: dialog_partner, else from the chatname.
     int ResolvePartner(const char16_t* dialogPartner, const char16_t* chatname, QStringView author);
 

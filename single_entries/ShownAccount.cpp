@@ -27,14 +27,16 @@ ShownAccount::Choice ShownAccount::Take(AccountHistoryPage& page, LoadSnapshot& 
 
     const bool sameRange = between ? (lastLoadFiltered && *from == lastFrom && *to == lastTo) : !lastLoadFiltered;
     if (account.databasePath == databasePath && account.accountName == accountName &&
-        page.HistoryGeneration() == shownHistoryGeneration && sameRange)
+        account.chatExport == chatExport && page.HistoryGeneration() == shownHistoryGeneration && sameRange)
         return Choice::Unchanged;
 
     shownHistoryGeneration = page.HistoryGeneration();
     databasePath = account.databasePath;
+    chatExport = account.chatExport;
     accountName = account.accountName;
     accountIndex = account.listIndex;
     snapshot.databasePath = databasePath;
+    snapshot.chatExport = chatExport;
     snapshot.accountName = accountName;
     snapshot.accountIndex = accountIndex;
     snapshot.useRange = between;
@@ -51,6 +53,7 @@ ShownAccount::Choice ShownAccount::Take(AccountHistoryPage& page, LoadSnapshot& 
 
 void ShownAccount::Forget() {
     databasePath.clear();
+    chatExport.reset();
     accountName.clear();
     accountIndex = -1;
 }

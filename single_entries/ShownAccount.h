@@ -21,9 +21,11 @@ public:
     // No account is shown.
     void Forget();
     const QString& DatabasePath() const { return databasePath; }
+    bool IsChatExport() const { return chatExport != nullptr; }
 
 private:
     QString databasePath;
+    std::shared_ptr<const ChatExport> chatExport;
     QString accountName;
     int accountIndex = -1;
     // The account page's history generation the shown messages were loaded at.

@@ -1,5 +1,7 @@
 #include "single_entries/SingleEntriesPage.h"
 
+#include "account_history/ExportChoice.h"
+
 #include "account_history/AccountHistoryPage.h"
 #include "controls/MessageListView.h"
 #include "controls/ProgressWindow.h"
@@ -358,8 +360,13 @@ void SingleEntriesPage::ToggleSelectAll() {
 }
 
 void SingleEntriesPage::DeleteSelected() {
-    gate.Run(QStringLiteral("Nothing was deleted."),
-             [this] { deletion.Start(messages.ChooseSelected(), shown.DatabasePath(), busyTimeoutMs); });
+    gate.Run(QStringLiteral("Nothing was deleted."), [this] {
+        if (shown.IsChatExport() && messages.SelectedCount() > 0) {
+            Ask(this, kNoDeletionFromExports, kTalvoro, PromptButtons::Ok, PromptIcon::Information);
+            return;
+        }
+        deletion.Start(messages.ChooseSelected(), shown.DatabasePath(), busyTimeoutMs);
+    });
 }
 
 void SingleEntriesPage::ExportSelected() {

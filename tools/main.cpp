@@ -1,3 +1,4 @@
+#include "tools/SampleExport.h"
 #include "tools/SampleProfile.h"
 
 #include <QCommandLineParser>
@@ -7,6 +8,7 @@
 #include <exception>
 
 // talvoro-sample --out DIR [--accounts N] [--messages N] [--contacts N] [--seed S] [--hostile]
+// talvoro-sample --archive OUT.tar [--messages N] [--contacts N] [--seed S] [--hostile]
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
@@ -18,8 +20,31 @@ int main(int argc, char** argv) {
     const QCommandLineOption contacts("contacts", "Contacts per account (default 50).", "N", "50");
     const QCommandLineOption seed("seed", "Random seed (default 1).", "S", "1");
     const QCommandLineOption hostile("hostile", "Add awkward names and values.");
-    parser.addOptions({out, accounts, messages, contacts, seed, hostile});
+    const QCommandLineOption archive("archive", "Write a chat export instead: a tar (.tar, .tar.gz, .tgz).", "OUT");
+    parser.addOptions({out, accounts, messages, contacts, seed, hostile, archive});
     parser.process(app);
+
+    if (parser.isSet(archive)) {
+        SampleExportOptions exportOptions;
+        exportOptions.path = parser.value(archive);
+        bool read[3] = {};
+        exportOptions.messages = parser.value(messages).toInt(&read[0]);
+        exportOptions.contacts = parser.value(contacts).toInt(&read[1]);
+        exportOptions.seed = parser.value(seed).toULongLong(&read[2]);
+        exportOptions.hostile = parser.isSet(hostile);
+        if (!read[0] || !read[1] || !read[2] || exportOptions.messages < 0 || exportOptions.contacts < 1) {
+            std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
+            return 2;
+        }
+        try {
+            WriteSampleExport(exportOptions);
+            std::printf("%s: %d messages\n", qPrintable(exportOptions.path), exportOptions.messages);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "talvoro-sample: %s\n", e.what());
+            return 1;
+        }
+        return 0;
+    }
 
     SampleOptions options;
     options.outDir = parser.value(out);

@@ -48,7 +48,11 @@ TEST_P(ChosenDatabase, BecomesTheOnlyAccountNamedByItsOwner) {
     ASSERT_EQ(f.prompts.asked.size(), 1u);
     EXPECT_EQ(f.prompts.asked[0].kind, ScriptedPrompts::Kind::Open);
     EXPECT_EQ(f.prompts.asked[0].filter,
-              QStringLiteral("Database File (*.db)|*.db|All Files (*.*)|%1||").arg(AllFilesPattern()));
+              QStringLiteral("Database or Chat Export (*.db;*.tar;*.tar.gz;*.tgz;*.json)|"
+                             "*.db;*.tar;*.tar.gz;*.tgz;*.json|Database File (*.db)|*.db|"
+                             "Chat Export (*.tar;*.tar.gz;*.tgz;*.json)|*.tar;*.tar.gz;*.tgz;*.json|"
+                             "All Files (*.*)|%1||")
+                  .arg(AllFilesPattern()));
     EXPECT_EQ(f.prompts.asked[0].defaultExtension, ".db");
     EXPECT_EQ(AccountEntries(page), QStringList({c.owner}));
     ASSERT_EQ(page.Accounts().size(), 1u);
