@@ -101,10 +101,15 @@ private:
             if (!object)
                 return Refuse(QStringLiteral("A conversation in messages.json is not an object."));
             out.conversations.emplace_back().begin = at;
+            listSeen = false;
             next = Frame::Conversation;
         } else if (frame == Frame::Conversation && field == Field::MessageList) {
             if (object)
                 return Refuse(QStringLiteral("A conversation's messages in messages.json are not a list."));
+            // One list per conversation: a rewrite finds a list's messages as the run of messages of its conversation.
+            if (listSeen)
+                return Refuse(QStringLiteral("A conversation in messages.json has two lists of messages."));
+            listSeen = true;
             next = Frame::MessageList;
         } else if (frame == Frame::MessageList) {
             if (!object)
@@ -221,6 +226,7 @@ private:
     const std::function<void(qint64)>& progress;
     std::vector<Frame> frames;
     Field field = Field::None;
+    bool listSeen = false; // the conversation being read has its MessageList
     std::string_view conversationId;
     std::string_view authorName;
     std::unordered_map<std::string_view, int> contactIndex;

@@ -9,8 +9,9 @@
 struct BenchOptions {
     int messages = 1000000;
     int runs = 5;
-    QString dbPath;  // --db: an existing main.db to measure; empty: a generated one
-    QString workDir; // where generated profiles are kept between runs
+    QString dbPath;      // --db: an existing main.db to measure; empty: a generated one
+    QString workDir;     // where generated profiles are kept between runs
+    QString archivePath; // --archive: a chat export to measure; empty: a generated one
 };
 
 // A generated (or --db) account the groups share: the application-data folder and the first account's database.

@@ -31,7 +31,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption db("db", "Measure this main.db instead of a generated one.", "PATH");
     const QCommandLineOption only("only", "Run only these groups (comma-separated).", "GROUP[,GROUP...]");
     const QCommandLineOption workDir("work-dir", "Where generated profiles are kept between runs.", "DIR");
-    parser.addOptions({messages, runs, db, only, workDir});
+    const QCommandLineOption archive("archive", "Measure this chat export (a tar) instead of a generated one.", "FILE");
+    parser.addOptions({messages, runs, db, only, workDir, archive});
     parser.process(app);
 
     BenchOptions options;
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
     options.messages = parser.value(messages).toInt(&okMessages);
     options.runs = parser.value(runs).toInt(&okRuns);
     options.dbPath = parser.value(db);
+    options.archivePath = parser.value(archive);
     // Absolute: on Windows the profile's folder becomes the roaming folder, which needs its drive.
     options.workDir =
         QDir(parser.isSet(workDir) ? parser.value(workDir) : QCoreApplication::applicationDirPath() + "/bench-data")

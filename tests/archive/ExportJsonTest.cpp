@@ -101,6 +101,7 @@ TEST(ChatExportJson, RefusesWhatIsNotAnExportAndSaysWhy) {
         {"a message a list", R"({"conversations": [{"MessageList": [[]]}]})", "is not an object"},
         {"a message a number", R"({"conversations": [{"MessageList": [1]}]})", "other than a message"},
         {"text after", R"({"conversations": []} x)", "not valid JSON"},
+        {"two lists", R"({"conversations": [{"MessageList": [], "MessageList": []}]})", "two lists of messages"},
     };
     for (const auto& c : cases) {
         const ExportParse parse = Parse(c.json);
