@@ -26,6 +26,8 @@ struct LoadSnapshot {
     // The last load's records: the loader frees them before it reads (unless a job still holds them), so the window
     // is not held up by a million texts going away and the new load reuses their memory.
     std::shared_ptr<const std::vector<MessageData>> previousRecords;
+    // The chat export shown before, freed there too: a million texts again.
+    std::shared_ptr<const ChatExport> previousExport;
 };
 
 // What a load produces; handed to the page with the completion message.

@@ -27,6 +27,7 @@ bool MessageLoads::Start(LoadSnapshot snapshot) {
         QStringLiteral("Loading the messages…"),
         [this, result, snapshot = std::move(snapshot)](JobContext& context) mutable {
             snapshot.previousRecords.reset();
+            snapshot.previousExport.reset();
             MessageLoader loader(std::move(snapshot));
             // The count crosses threads by value, in the queued signal's own copy.
             loader.LoadMessages(

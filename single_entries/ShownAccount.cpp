@@ -4,6 +4,7 @@
 #include "store/Dates.h"
 
 #include <optional>
+#include <utility>
 
 ShownAccount::Choice ShownAccount::Take(AccountHistoryPage& page, LoadSnapshot& snapshot) {
     const int selected = page.SelectedAccount();
@@ -32,7 +33,8 @@ ShownAccount::Choice ShownAccount::Take(AccountHistoryPage& page, LoadSnapshot& 
 
     shownHistoryGeneration = page.HistoryGeneration();
     databasePath = account.databasePath;
-    chatExport = account.chatExport;
+    // The load lets go of the export shown before, off the interface thread.
+    snapshot.previousExport = std::exchange(chatExport, account.chatExport);
     accountName = account.accountName;
     accountIndex = account.listIndex;
     snapshot.databasePath = databasePath;
