@@ -15,6 +15,8 @@ void TakeInto(QString& kept, QString& text) {
         return;
     }
     kept = std::move(text);
+    // Kept for as long as the message is loaded: no room for the markup's letters.
+    kept.squeeze();
 }
 
 MarkupConversionThread::~MarkupConversionThread() {

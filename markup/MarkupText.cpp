@@ -154,8 +154,7 @@ QString ParseMarkup(const QString& markup, MarkupReader::Parts& parts) {
     }
     if (reader.hasError())
         return markup;
-    // Kept for as long as the message is loaded: no room for the markup's letters.
-    text.squeeze();
+    // Left with the markup's room: whoever keeps it squeezes it (the loader writes it into the stored text's memory).
     return text;
 }
 
