@@ -1,5 +1,7 @@
 #include "archive/ExportFile.h"
 
+#include "archive/TarSource.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -13,51 +15,8 @@ namespace {
 
 constexpr qint64 kBlock = 1 << 20;
 
-// The file as libarchive reads it: through Qt, so that every path Qt opens is opened, and a big media member is
-// skipped by seeking, not read.
-struct Source {
-    QFile file;
-    QByteArray block;
-    const std::atomic<bool>* stop = nullptr;
-    bool stopped = false;
-};
-
-la_ssize_t ReadBlock(struct archive* reader, void* data, const void** buffer) {
-    auto* source = static_cast<Source*>(data);
-    if (source->stop && source->stop->load(std::memory_order_relaxed)) {
-        source->stopped = true;
-        archive_set_error(reader, ECANCELED, "stopped");
-        return -1;
-    }
-    const qint64 read = source->file.read(source->block.data(), source->block.size());
-    if (read < 0) {
-        archive_set_error(reader, EIO, "%s", qPrintable(source->file.errorString()));
-        return -1;
-    }
-    *buffer = source->block.constData();
-    return la_ssize_t(read);
-}
-
-la_int64_t SkipBytes(struct archive*, void* data, la_int64_t request) {
-    auto* source = static_cast<Source*>(data);
-    const qint64 from = source->file.pos();
-    const qint64 to = std::min(from + qint64(request), source->file.size());
-    return source->file.seek(to) ? la_int64_t(to - from) : 0;
-}
-
-struct ArchiveFree {
-    void operator()(struct archive* reader) const { archive_read_free(reader); }
-};
-
 QString FileName(const QString& path) {
     return QFileInfo(path).fileName();
-}
-
-bool IsMessagesJson(const char* name) {
-    if (name == nullptr)
-        return false;
-    const QLatin1String member(name);
-    return member == QLatin1String("messages.json") || member == QLatin1String("./messages.json");
 }
 
 ExportFileRead Refused(const QString& why) {
@@ -72,16 +31,11 @@ ExportFileRead Stopped() {
     return read;
 }
 
-ExportFileRead ReadTar(Source& source, const QString& path, const std::function<void(qint64)>& progress) {
-    const std::unique_ptr<struct archive, ArchiveFree> reader(archive_read_new());
-    archive_read_support_filter_gzip(reader.get());
-    archive_read_support_format_tar(reader.get());
-    archive_read_set_read_callback(reader.get(), ReadBlock);
-    archive_read_set_skip_callback(reader.get(), SkipBytes);
-    archive_read_set_callback_data(reader.get(), &source);
+ExportFileRead ReadTar(TarSource& source, const QString& path, const std::function<void(qint64)>& progress) {
+    const ArchiveReader reader = NewTarReader(source);
     int members = 0;
     // A gzip that breaks off early fails before libarchive has said what it is: its first bytes say it.
-    const bool gzipped = source.file.peek(2) == QByteArray("\x1f\x8b");
+    const bool gzipped = source.IsGzipped();
     // What a failure means: a stop, a tar (or gzip) that breaks off or is damaged, or no tar at all.
     const auto failed = [&] {
         if (source.stopped)
@@ -127,7 +81,7 @@ ExportFileRead ReadTar(Source& source, const QString& path, const std::function<
     return read;
 }
 
-ExportFileRead ReadPlain(Source& source, const QString& path, const std::function<void(qint64)>& progress) {
+ExportFileRead ReadPlain(TarSource& source, const QString& path, const std::function<void(qint64)>& progress) {
     ExportFileRead read;
     const qint64 size = source.file.size();
     read.json.resize(size_t(size));
@@ -153,7 +107,7 @@ bool IsPlainExportJson(const QString& path) {
 
 ExportFileRead ReadExportJson(const QString& path, const std::atomic<bool>* stop,
                               const std::function<void(qint64 bytesRead)>& progress) {
-    Source source;
+    TarSource source;
     source.stop = stop;
     source.file.setFileName(path);
     if (!QFileInfo(path).isFile())
@@ -161,7 +115,6 @@ ExportFileRead ReadExportJson(const QString& path, const std::atomic<bool>* stop
     if (!source.file.open(QIODevice::ReadOnly))
         return Refused(QStringLiteral("%1 could not be opened: %2").arg(path, source.file.errorString()));
     try {
-        source.block.resize(kBlock);
         return IsPlainExportJson(path) ? ReadPlain(source, path, progress) : ReadTar(source, path, progress);
     } catch (const std::bad_alloc&) {
         // A messages.json larger than the memory at hand must not end the program.
