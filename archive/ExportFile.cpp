@@ -1,6 +1,7 @@
 #include "archive/ExportFile.h"
 
 #include "archive/TarSource.h"
+#include "platform/MissingFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -111,7 +112,7 @@ ExportFileRead ReadExportJson(const QString& path, const std::atomic<bool>* stop
     source.stop = stop;
     source.file.setFileName(path);
     if (!QFileInfo(path).isFile())
-        return Refused(QStringLiteral("%1: no such file").arg(path));
+        return Refused(NoSuchFileText(path));
     if (!source.file.open(QIODevice::ReadOnly))
         return Refused(QStringLiteral("%1 could not be opened: %2").arg(path, source.file.errorString()));
     try {

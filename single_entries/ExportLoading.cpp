@@ -23,6 +23,11 @@ void MessageLoader::LoadFromExport(const std::atomic<bool>& stop, const std::fun
             position = ResolveContact(source.contacts[size_t(person)].name, own);
         return position;
     };
+    // The owner's place among the export's people, found once rather than compared for every message.
+    int owner = -1;
+    for (size_t person = 0; person < source.contacts.size() && owner < 0; ++person)
+        if (source.contacts[person].name == snapshot.accountName)
+            owner = int(person);
     int count = 0;
     for (size_t i = 0; i < source.messages.size(); ++i) {
         if (stop.load(std::memory_order_relaxed))
@@ -51,7 +56,7 @@ void MessageLoader::LoadFromExport(const std::atomic<bool>& stop, const std::fun
             const int partner =
                 message.conversation >= 0 ? source.conversations[size_t(message.conversation)].partner : -1;
             // As in a database: the partner is named for the messages the owner sent.
-            if (partner >= 0 && source.contacts[size_t(message.author)].name == snapshot.accountName)
+            if (partner >= 0 && message.author == owner)
                 record.partnerContact = resolve(partners, partner, false);
         }
         if (count % kProgressEvery == 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MissingFile.h"
+
 #include <QString>
 #include <string>
 
@@ -21,9 +23,7 @@ public:
     // The file to open was not there (or was no file): told apart from other failures to open.
     bool IsMissingFile() const { return missingFile; }
     // What a user is told of the failure on the file at path: "<path>: no such file" when it was not there.
-    QString MessageFor(const QString& path) const {
-        return missingFile ? QStringLiteral("%1: no such file").arg(path) : MessageString();
-    }
+    QString MessageFor(const QString& path) const { return missingFile ? NoSuchFileText(path) : MessageString(); }
 
     // Name of a result code as it appears in messages; "UNKNOWN_ERROR" for codes without one.
     static const char16_t* CodeName(int code);
