@@ -1,7 +1,6 @@
 #include "account_history/ExportChoice.h"
 
-#include "archive/ExportFile.h"
-#include "archive/ExportJson.h"
+#include "archive/ExportReading.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,14 +18,7 @@ DatabaseChoiceResult ReadExportChoice(const QString& path, const std::atomic<boo
     result.path = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     result.failed = true;
     try {
-        ExportFileRead file = ReadExportJson(path, stop);
-        if (file.result != ExportFileRead::Result::Read) {
-            result.errorText = file.error;
-            return result;
-        }
-        ExportParse parse = ParseChatExport(file.json, stop);
-        // The text was parsed where it lay: nothing of it is of use any more.
-        file.json = std::string();
+        ExportParse parse = ReadChatExport(path, stop);
         if (parse.result != ExportParse::Result::Read) {
             result.errorText = parse.error;
             return result;

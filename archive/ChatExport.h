@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 // What a chat export's messages.json holds, as Talvoro needs it: the owner, the conversations, every message with
@@ -25,6 +27,7 @@ struct ExportMessage {
     int conversation = -1;
     int author = -1;      // a contact, -1 when the message names none
     bool hasTime = false; // false when originalarrivaltime is missing or unreadable
+    bool gone = false;    // removed from the file since it was read: no longer in it, kept so indices stay
 };
 
 struct ChatExport {
@@ -32,4 +35,12 @@ struct ChatExport {
     std::vector<ExportContact> contacts;
     std::vector<ExportConversation> conversations;
     std::vector<ExportMessage> messages; // in the file's order: each conversation's newest first
+    // The messages.json this was read from: a rewrite starts only from the very same text.
+    quint64 jsonFingerprint = 0;
+    qint64 jsonSize = 0;
 };
+
+// What tells one messages.json from another: a hash of every byte.
+inline quint64 JsonFingerprint(std::string_view json) {
+    return quint64(std::hash<std::string_view>{}(json));
+}

@@ -8,6 +8,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <cerrno>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,14 +18,28 @@ struct ArchiveWriteFree {
     void operator()(struct archive* writer) const { archive_write_free(writer); }
 };
 
+struct Output {
+    QIODevice& device;
+    const std::function<void(qint64)>& progress;
+    qint64 written = 0;
+
+    bool Write(const char* data, qint64 length) {
+        if (device.write(data, length) != length)
+            return false;
+        written += length;
+        if (progress)
+            progress(written);
+        return true;
+    }
+};
+
 la_ssize_t WriteBlock(struct archive* writer, void* data, const void* buffer, size_t length) {
-    auto* file = static_cast<QFile*>(data);
-    const qint64 written = file->write(static_cast<const char*>(buffer), qint64(length));
-    if (written != qint64(length)) {
-        archive_set_error(writer, EIO, "%s", qPrintable(file->errorString()));
+    auto* out = static_cast<Output*>(data);
+    if (!out->Write(static_cast<const char*>(buffer), qint64(length))) {
+        archive_set_error(writer, EIO, "%s", qPrintable(out->device.errorString()));
         return -1;
     }
-    return la_ssize_t(written);
+    return la_ssize_t(length);
 }
 
 ExportWrite Failed(const QString& why) {
@@ -53,15 +68,22 @@ bool WriteData(struct archive* writer, const char* data, size_t size, const std:
 
 } // namespace
 
-ExportWrite WriteExportWith(const QString& source, const QString& target, const std::string& json,
-                            const std::atomic<bool>* stop) {
-    QFile out(target);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return Failed(QStringLiteral("%1 could not be written: %2").arg(target, out.errorString()));
+ExportWrite WriteExportWith(const QString& source, QIODevice& device, const std::string& json,
+                            const std::atomic<bool>* stop, const std::function<void(qint64 written)>& progress) {
+    Output out{device, progress};
     ExportWrite write;
     if (IsPlainExportJson(source)) {
-        if (out.write(json.data(), qint64(json.size())) != qint64(json.size()) || !out.flush())
-            return Failed(QStringLiteral("%1 could not be written: %2").arg(target, out.errorString()));
+        constexpr qint64 kBlock = 1 << 20;
+        for (qint64 done = 0; done < qint64(json.size());) {
+            if (Stopping(stop)) {
+                write.result = ExportWrite::Result::Stopped;
+                return write;
+            }
+            const qint64 length = std::min(kBlock, qint64(json.size()) - done);
+            if (!out.Write(json.data() + done, length))
+                return Failed(QStringLiteral("The new file could not be written: %1").arg(device.errorString()));
+            done += length;
+        }
         write.result = ExportWrite::Result::Written;
         return write;
     }
@@ -90,8 +112,8 @@ ExportWrite WriteExportWith(const QString& source, const QString& target, const 
             stopped.result = ExportWrite::Result::Stopped;
             return stopped;
         }
-        return Failed(QStringLiteral("%1 could not be written: %2")
-                          .arg(target, QString::fromLocal8Bit(archive_error_string(writer.get()))));
+        return Failed(QStringLiteral("The new file could not be written: %1")
+                          .arg(QString::fromLocal8Bit(archive_error_string(writer.get()))));
     };
     struct archive_entry* entry = nullptr;
     if (archive_read_open1(reader.get()) != ARCHIVE_OK)
@@ -108,13 +130,16 @@ ExportWrite WriteExportWith(const QString& source, const QString& target, const 
     if (archive_write_open(writer.get(), &out, nullptr, WriteBlock, nullptr) != ARCHIVE_OK)
         return writeFailed();
     std::vector<char> block(1 << 20);
+    // Only the messages.json that was read is replaced; a later member of that name is copied as it is.
+    bool jsonWritten = false;
     for (; status != ARCHIVE_EOF; status = archive_read_next_header(reader.get(), &entry)) {
         if (status < ARCHIVE_WARN)
             return readFailed();
         if (Stopping(stop))
             return writeFailed();
         const bool replaced =
-            IsMessagesJson(archive_entry_pathname(entry)) && archive_entry_filetype(entry) == AE_IFREG;
+            !jsonWritten && IsMessagesJson(archive_entry_pathname(entry)) && archive_entry_filetype(entry) == AE_IFREG;
+        jsonWritten = jsonWritten || replaced;
         if (replaced)
             archive_entry_set_size(entry, la_int64_t(json.size()));
         if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
@@ -134,7 +159,7 @@ ExportWrite WriteExportWith(const QString& source, const QString& target, const 
                 return writeFailed();
         }
     }
-    if (archive_write_close(writer.get()) != ARCHIVE_OK || !out.flush())
+    if (archive_write_close(writer.get()) != ARCHIVE_OK)
         return writeFailed();
     write.result = ExportWrite::Result::Written;
     return write;

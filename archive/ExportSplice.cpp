@@ -1,55 +1,102 @@
 #include "archive/ExportSplice.h"
 
-#include <utility>
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
-using Span = std::pair<qint64, qint64>; // [begin, end) of the bytes to leave out
-
-// The bytes to leave out of one conversation's list, messages first..last of contents (one list, in file order).
-void CutsOfList(const ChatExport& contents, const std::vector<bool>& removed, size_t first, size_t last,
-                std::vector<Span>& cuts) {
+// The cuts for one conversation's list: the indices of its messages still in the file, in file order.
+void CutsOfList(const ChatExport& contents, const std::vector<bool>& removed, const std::vector<size_t>& list,
+                ExportCuts& cuts) {
     const std::vector<ExportMessage>& messages = contents.messages;
-    for (size_t i = first; i <= last;) {
-        if (!removed[i]) {
+    const size_t last = list.size() - 1;
+    for (size_t i = 0; i < list.size();) {
+        if (!removed[list[i]]) {
             ++i;
             continue;
         }
         size_t j = i;
-        while (j + 1 <= last && removed[j + 1])
+        while (j < last && removed[list[j + 1]])
             ++j;
-        if (i > first)
-            cuts.emplace_back(messages[i - 1].end, messages[j].end); // ", removed…" after a kept value
-        else if (j < last)
-            cuts.emplace_back(messages[i].begin, messages[j + 1].begin); // "removed…, " before the first kept one
-        else
-            cuts.emplace_back(messages[i].begin, messages[j].end); // the whole list's values
+        if (i > 0) // ", removed…" after a kept value
+            cuts.emplace_back(messages[list[i - 1]].end, messages[list[j]].end);
+        else if (j < last) // "removed…, " before the first kept one
+            cuts.emplace_back(messages[list[i]].begin, messages[list[j + 1]].begin);
+        else // the whole list's values
+            cuts.emplace_back(messages[list[i]].begin, messages[list[j]].end);
         i = j + 1;
     }
 }
 
 } // namespace
 
-std::string WithoutMessages(const std::string& original, const ChatExport& contents, const std::vector<bool>& removed) {
-    std::vector<Span> cuts;
+ExportCuts CutsFor(const ChatExport& contents, const std::vector<bool>& removed) {
+    ExportCuts cuts;
+    std::vector<size_t> list;
     const std::vector<ExportMessage>& messages = contents.messages;
+    // A conversation's messages lie together, in file order; those already gone are not in the file.
     for (size_t first = 0; first < messages.size();) {
-        size_t last = first;
-        while (last + 1 < messages.size() && messages[last + 1].conversation == messages[first].conversation)
-            ++last;
-        CutsOfList(contents, removed, first, last, cuts);
-        first = last + 1;
+        list.clear();
+        size_t next = first;
+        for (; next < messages.size() && messages[next].conversation == messages[first].conversation; ++next)
+            if (!messages[next].gone)
+                list.push_back(next);
+        if (!list.empty())
+            CutsOfList(contents, removed, list, cuts);
+        first = next;
     }
-    qint64 leftOut = 0;
-    for (const Span& cut : cuts)
-        leftOut += cut.second - cut.first;
-    std::string out;
-    out.reserve(original.size() - size_t(leftOut));
-    qint64 at = 0;
-    for (const Span& cut : cuts) {
-        out.append(original, size_t(at), size_t(cut.first - at));
-        at = cut.second;
+    return cuts;
+}
+
+void LeaveOut(std::string& json, const ExportCuts& cuts) {
+    size_t to = cuts.empty() ? json.size() : size_t(cuts.front().first);
+    for (size_t k = 0; k < cuts.size(); ++k) {
+        const size_t from = size_t(cuts[k].second);
+        const size_t until = k + 1 < cuts.size() ? size_t(cuts[k + 1].first) : json.size();
+        std::memmove(json.data() + to, json.data() + from, until - from);
+        to += until - from;
     }
-    out.append(original, size_t(at), std::string::npos);
-    return out;
+    json.resize(to);
+}
+
+std::string WithoutMessages(const std::string& original, const ChatExport& contents, const std::vector<bool>& removed) {
+    std::string json = original;
+    LeaveOut(json, CutsFor(contents, removed));
+    return json;
+}
+
+ChatExport AfterCuts(const ChatExport& contents, const std::vector<bool>& removed, const ExportCuts& cuts,
+                     std::string_view json) {
+    // An offset moves back by the length of every cut that ends at or before it.
+    std::vector<qint64> ends(cuts.size());
+    std::vector<qint64> before(cuts.size() + 1, 0);
+    for (size_t k = 0; k < cuts.size(); ++k) {
+        ends[k] = cuts[k].second;
+        before[k + 1] = before[k] + (cuts[k].second - cuts[k].first);
+    }
+    const auto moved = [&](qint64 offset) {
+        const size_t passed = size_t(std::upper_bound(ends.begin(), ends.end(), offset) - ends.begin());
+        return offset - before[passed];
+    };
+    ChatExport after = contents;
+    for (ExportConversation& conversation : after.conversations) {
+        conversation.begin = moved(conversation.begin);
+        conversation.end = moved(conversation.end);
+    }
+    for (size_t i = 0; i < after.messages.size(); ++i) {
+        ExportMessage& message = after.messages[i];
+        if (message.gone)
+            continue;
+        if (removed[i]) {
+            message = ExportMessage{};
+            message.conversation = contents.messages[i].conversation;
+            message.gone = true;
+            continue;
+        }
+        message.begin = moved(message.begin);
+        message.end = moved(message.end);
+    }
+    after.jsonFingerprint = JsonFingerprint(json);
+    after.jsonSize = qint64(json.size());
+    return after;
 }

@@ -1,6 +1,7 @@
 #include "platform/ReplaceFile.h"
 
 #include "platform/LongPath.h"
+#include "platform/OldBytes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -67,7 +68,7 @@ bool WorthAnotherTry(DWORD error) {
 
 // ReplaceFileW keeps the replaced file's attributes, ACLs and creation time, which a rename over it would drop. Its
 // backup keeps both names intact whenever it fails half-way.
-bool PutInPlace(const QString& replacement, const QString& target, QString& errorText) {
+bool PutInPlace(const QString& replacement, const QString& target, bool overwriteOld, QString& errorText) {
     const QString from = LongPath(replacement);
     const QString to = LongPath(target);
     const QString backup = LongPath(FreshNameBeside(target, "old"));
@@ -80,8 +81,12 @@ bool PutInPlace(const QString& replacement, const QString& target, QString& erro
             exists ? ReplaceFileW(Wide(to), Wide(from), Wide(backup), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                    : MoveFileExW(Wide(from), Wide(to), MOVEFILE_WRITE_THROUGH);
         if (done) {
-            if (exists)
+            if (exists) {
+                // The old file now has the backup's name, and no other handle on it.
+                if (overwriteOld)
+                    OldBytes(backup).Overwrite();
                 DeleteFileW(Wide(backup));
+            }
             return true;
         }
         error = GetLastError();
@@ -110,7 +115,8 @@ bool IsReadOnlyFile(const QString& path) {
     return !info.isWritable() || !(info.permissions() & anyWrite);
 }
 
-FileReplacement::FileReplacement(const QString& path) : target(FollowLinks(path)) {}
+FileReplacement::FileReplacement(const QString& path, Replaced replaced)
+    : target(FollowLinks(path)), replaced(replaced) {}
 
 FileReplacement::~FileReplacement() {
     file.reset(); // closes; a QSaveFile not committed removes its new file itself
@@ -125,6 +131,10 @@ FileReplacement::Opened FileReplacement::Open() {
     if (IsReadOnlyFile(target)) {
         errorText = QStringLiteral("The file is read-only.");
         return Opened::ReadOnly;
+    }
+    if (replaced == Replaced::Overwritten && !info.isFile()) {
+        errorText = QStringLiteral("It is not a file.");
+        return Opened::Failed;
     }
     if (info.exists() && !info.isFile()) {
         // A device or pipe cannot be replaced by a file.
@@ -168,7 +178,7 @@ bool FileReplacement::OpenReplacement() {
     }
     errorText = out->errorString();
     temporary.clear();
-    if (!QFileInfo::exists(target))
+    if (!QFileInfo::exists(target) || replaced == Replaced::Overwritten)
         return false;
     // The folder takes no new file: a file that may be written is written in place rather than not at all.
     auto direct = std::make_unique<QFile>(target);
@@ -188,7 +198,7 @@ bool FileReplacement::CommitReplacement() {
         errorText = out.errorString();
         return false;
     }
-    if (!PutInPlace(temporary, target, errorText))
+    if (!PutInPlace(temporary, target, replaced == Replaced::Overwritten, errorText))
         return false;
     temporary.clear();
     return true;
@@ -199,22 +209,28 @@ bool FileReplacement::CommitReplacement() {
 bool FileReplacement::OpenReplacement() {
     auto save = std::make_unique<QSaveFile>(target);
     // A writable file in a folder that takes no new file is written in place rather than not at all.
-    save->setDirectWriteFallback(true);
+    save->setDirectWriteFallback(replaced == Replaced::Kept);
     if (!save->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         errorText = save->errorString();
         return false;
     }
     // The fallback is taken exactly when the folder refuses the new file.
-    inPlace = !QFileInfo(QFileInfo(target).absolutePath()).isWritable();
+    inPlace = replaced == Replaced::Kept && !QFileInfo(QFileInfo(target).absolutePath()).isWritable();
     file = std::move(save);
     return true;
 }
 
 bool FileReplacement::CommitReplacement() {
-    // Flushes to disk, then renames over the target.
+    // Flushes to disk, then renames over the target. The old file stays open through the rename, to be cleared.
     auto& save = static_cast<QSaveFile&>(*file);
-    if (save.commit())
+    std::unique_ptr<OldBytes> old;
+    if (replaced == Replaced::Overwritten)
+        old = std::make_unique<OldBytes>(target);
+    if (save.commit()) {
+        if (old)
+            old->Overwrite();
         return true;
+    }
     errorText = save.errorString();
     return false;
 }

@@ -18,8 +18,11 @@ bool IsReadOnlyFile(const QString& path);
 class FileReplacement {
 public:
     enum class Opened { Yes, ReadOnly, Failed };
+    // Overwritten: the replaced file's bytes are overwritten with zeros once the new file has its name (OldBytes),
+    // and the target is never written in place: it must stay whole and readable until the new file is complete.
+    enum class Replaced { Kept, Overwritten };
 
-    explicit FileReplacement(const QString& target);
+    explicit FileReplacement(const QString& target, Replaced replaced = Replaced::Kept);
     // Without a successful Commit the new file is removed.
     ~FileReplacement();
     FileReplacement(const FileReplacement&) = delete;
@@ -41,6 +44,7 @@ private:
     bool CommitReplacement();
 
     QString target; // symbolic links followed
+    Replaced replaced = Replaced::Kept;
     std::unique_ptr<QFileDevice> file;
     bool inPlace = false;
     bool plainFile = false; // a QFile on the target itself, closed on commit

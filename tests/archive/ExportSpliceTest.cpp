@@ -77,4 +77,46 @@ TEST(ChatExportSplice, LeavesOutExactlyTheRemovedValues) {
     }
 }
 
+// After a removal the export read before still names every kept message where it now lies: a second removal from
+// it writes what a removal from the new file, read afresh, writes; and every message keeps its index.
+TEST(ChatExportSplice, SecondRemovalFromWhatWasKept) {
+    std::string parsed = kJson;
+    const ChatExport first = ParseChatExport(parsed).contents;
+    ASSERT_EQ(first.messages.size(), 8u);
+    const std::vector<std::pair<std::vector<int>, std::vector<int>>> steps = {
+        {{0}, {1}}, {{1, 4}, {3, 7}}, {{3, 4, 5, 6, 7}, {2}}, {{2}, {0, 1, 3, 4, 5, 6, 7}}, {{5}, {4, 6}}};
+    for (const auto& [one, two] : steps) {
+        std::vector<bool> removedOne(8, false), removedTwo(8, false);
+        for (const int i : one)
+            removedOne[size_t(i)] = true;
+        for (const int i : two)
+            removedTwo[size_t(i)] = true;
+        std::string json = kJson;
+        const ExportCuts cuts = CutsFor(first, removedOne);
+        LeaveOut(json, cuts);
+        const ChatExport second = AfterCuts(first, removedOne, cuts, json);
+        EXPECT_EQ(second.jsonSize, qint64(json.size()));
+        EXPECT_EQ(second.jsonFingerprint, JsonFingerprint(json));
+
+        // The same file read afresh: its messages are the kept ones, in order.
+        std::string reparsed = json;
+        const ChatExport fresh = ParseChatExport(reparsed).contents;
+        std::vector<bool> removedFresh;
+        size_t at = 0;
+        for (size_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(second.messages[i].gone, removedOne[i]);
+            if (second.messages[i].gone)
+                continue;
+            ASSERT_LT(at, fresh.messages.size());
+            EXPECT_EQ(second.messages[i].begin, fresh.messages[at].begin);
+            EXPECT_EQ(second.messages[i].end, fresh.messages[at].end);
+            EXPECT_EQ(second.messages[i].content, fresh.messages[at].content);
+            removedFresh.push_back(removedTwo[i]);
+            ++at;
+        }
+        EXPECT_EQ(at, fresh.messages.size());
+        EXPECT_EQ(WithoutMessages(json, second, removedTwo), WithoutMessages(json, fresh, removedFresh));
+    }
+}
+
 } // namespace
