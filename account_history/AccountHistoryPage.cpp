@@ -171,14 +171,9 @@ void AccountHistoryPage::DeleteChosenHistory() {
     if (contact == contacts.end())
         return;
 
-    if (account.chatExport) {
-        prompts.MessageBox(this, kNoDeletionFromExports, QStringLiteral("Talvoro"), PromptButtons::Ok,
-                           PromptIcon::Information);
-        return;
-    }
-
     HistoryChoice choice;
     choice.databasePath = account.databasePath;
+    choice.chatExport = account.chatExport;
     choice.name = contact->name;
     choice.accountIndex = account.listIndex;
     choice.between = IsBetweenChecked();
@@ -196,6 +191,9 @@ void AccountHistoryPage::DeleteChosenHistory() {
 
 void AccountHistoryPage::ForgetDeletedHistory(const HistoryChoice& choice) {
     ++historyGeneration;
+    // The chat export now holds less: what it holds is what later loads and deletions start from.
+    if (choice.chatExport && choice.accountIndex >= 0 && choice.accountIndex < int(accounts.size()))
+        accounts[size_t(choice.accountIndex)].chatExport = choice.chatExport;
     // The whole history is gone: the contact leaves the list.
     if (choice.between)
         return;
@@ -206,6 +204,13 @@ void AccountHistoryPage::ForgetDeletedHistory(const HistoryChoice& choice) {
         contacts.erase(contact);
         ListContacts();
     }
+}
+
+void AccountHistoryPage::ReplaceChatExport(const std::shared_ptr<const ChatExport>& before,
+                                           std::shared_ptr<const ChatExport> after) {
+    for (AccountRecord& account : accounts)
+        if (before && account.chatExport == before)
+            account.chatExport = after;
 }
 
 void AccountHistoryPage::ChooseDatabaseFile() {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+struct ChatExport;
 class Prompts;
 struct DatabaseChoiceResult;
 class QKeyEvent;
@@ -34,6 +35,8 @@ public:
     // Entry i of the account list is Accounts()[i]; Contacts() holds the contacts of every account.
     const std::vector<AccountRecord>& Accounts() const { return accounts; }
     const std::vector<ContactRecord>& Contacts() const { return contacts; }
+    // Messages were removed from a chat export elsewhere: the account that held before holds after from now on.
+    void ReplaceChatExport(const std::shared_ptr<const ChatExport>& before, std::shared_ptr<const ChatExport> after);
     // Grows with every deletion of a history: a page that shows the messages reloads them when it changed.
     quint64 HistoryGeneration() const { return historyGeneration; }
     // Whether the mouse has moved over the page yet.

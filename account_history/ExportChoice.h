@@ -8,7 +8,3 @@ bool IsChatExportFile(const QString& path);
 // Reads a chat export the user chose: its owner becomes the one account, the people it names the contacts, and what
 // it holds is kept for the messages page. Touches no widget, never throws; gives up, failed, once *stop turns true.
 DatabaseChoiceResult ReadExportChoice(const QString& path, const std::atomic<bool>* stop);
-
-// Told, for now, when a deletion is asked of a chat export: it is never changed.
-inline const QString kNoDeletionFromExports =
-    QStringLiteral("Nothing was deleted.\nDeleting from a chat export is not possible yet: the file stays as it is.");

@@ -4,7 +4,10 @@
 #include "store/Dates.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
+
+struct ChatExport;
 
 class JobContext;
 
@@ -18,7 +21,8 @@ struct HistoryDeletion {
     };
     Result result = Result::Failed;
     qint64 deleted = 0;
-    QString reason; // for Failed: why, in one sentence
+    QString reason;                               // for Failed: why, in one sentence
+    std::shared_ptr<const ChatExport> chatExport; // for a chat export that was Deleted from: what it holds now
 };
 
 // Deletes, in the database at `databasePath`, the history exchanged with the contact `name`: all of it, or

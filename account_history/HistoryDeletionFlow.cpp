@@ -1,10 +1,13 @@
 #include "account_history/HistoryDeletionFlow.h"
 
+#include "account_history/ExportHistoryDeletion.h"
 #include "account_history/HistoryDeletion.h"
+#include "archive/ExportCleaning.h"
 #include "controls/PageWork.h"
 #include "platform/Prompts.h"
 #include "store/FailureWords.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <memory>
 
@@ -40,8 +43,9 @@ void HistoryDeletionFlow::Start(const HistoryChoice& choice) {
     jobs.Start(
         QStringLiteral("Counting the messages %1…").arg(choice.what),
         [counted, choice](JobContext& context) {
-            counted->count = CountContactHistory(choice.databasePath, choice.name, choice.bounds, &counted->reason,
-                                                 choice.busyTimeoutMs, &context);
+            counted->count = choice.chatExport ? CountExportHistory(choice)
+                                               : CountContactHistory(choice.databasePath, choice.name, choice.bounds,
+                                                                     &counted->reason, choice.busyTimeoutMs, &context);
         },
         [this, counted, choice](bool stopped) {
             if (stopped || jobs.Stopping())
@@ -67,8 +71,9 @@ void HistoryDeletionFlow::Delete(const HistoryChoice& choice, qint64 counted) {
     jobs.Start(
         QStringLiteral("Deleting the messages %1…").arg(choice.what),
         [outcome, choice, counted](JobContext& context) {
-            *outcome = DeleteContactHistory(choice.databasePath, choice.name, choice.bounds, counted,
-                                            choice.busyTimeoutMs, &context);
+            *outcome = choice.chatExport ? DeleteExportHistory(choice, counted, &context)
+                                         : DeleteContactHistory(choice.databasePath, choice.name, choice.bounds,
+                                                                counted, choice.busyTimeoutMs, &context);
         },
         [this, outcome, choice](bool stopped) {
             if (jobs.Stopping())
@@ -90,13 +95,20 @@ void HistoryDeletionFlow::Delete(const HistoryChoice& choice, qint64 counted) {
             case HistoryDeletion::Result::Deleted:
                 break;
             }
-            // Cancel came once everything was committed: the user must know it happened all the same.
-            if (stopped)
+            HistoryChoice done = choice;
+            if (choice.chatExport) {
+                // The file was written anew: the user is told what left it, a late Cancel or not.
+                done.chatExport = outcome->chatExport;
+                prompts.MessageBox(page, ExportCleanedText(outcome->deleted, QFileInfo(choice.databasePath).fileName()),
+                                   kTalvoro, PromptButtons::Ok, PromptIcon::Information);
+            } else if (stopped) {
+                // Cancel came once everything was committed: the user must know it happened all the same.
                 prompts.MessageBox(page,
                                    QStringLiteral("The deletion had already finished: %1 messages were deleted.")
                                        .arg(QLocale::system().toString(outcome->deleted)),
                                    kTalvoro, PromptButtons::Ok, PromptIcon::Information);
-            emit deleted(choice);
+            }
+            emit deleted(done);
         },
         FailureWords::NothingDeleted(QStringLiteral("The deletion could not be finished: %1.")));
 }

@@ -5,15 +5,19 @@
 
 #include <QObject>
 #include <QString>
+#include <memory>
 #include <optional>
 
+struct ChatExport;
 class PageWork;
 class Prompts;
 class QWidget;
 
 // One contact's history the user chose to delete.
 struct HistoryChoice {
-    QString databasePath;
+    QString databasePath; // or the chat export's file
+    // What the chat export holds, for a deletion from one: it is written anew without the history.
+    std::shared_ptr<const ChatExport> chatExport;
     QString name;          // the contact
     int accountIndex = -1; // listIndex of the account the contact belongs to
     bool between = false;  // only the messages between two dates
@@ -34,7 +38,8 @@ public:
     void Start(const HistoryChoice& choice);
 
 signals:
-    // The deletion was committed (a Cancel that came too late included).
+    // The deletion was committed (a Cancel that came too late included). For a chat export, choice holds what it
+    // holds now.
     void deleted(const HistoryChoice& choice);
 
 private:

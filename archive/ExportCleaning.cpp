@@ -7,6 +7,7 @@
 #include "platform/ReplaceFile.h"
 
 #include <QFileInfo>
+#include <QLocale>
 #include <new>
 
 namespace {
@@ -84,4 +85,26 @@ ExportCleaning CleanChatExport(const QString& path, const ChatExport& contents, 
         return Ended(ExportCleaning::Result::Failed,
                      QStringLiteral("There is not enough memory to write %1 anew.").arg(QFileInfo(path).fileName()));
     }
+}
+
+QString ExportChangedText(const QString& file) {
+    return QStringLiteral("%1 was changed by another program since it was read. Open it again and choose anew.")
+        .arg(file);
+}
+
+QString NotCleanedReason(const ExportCleaning& cleaning, const QString& file) {
+    switch (cleaning.result) {
+    case ExportCleaning::Result::Changed:
+        return ExportChangedText(file);
+    case ExportCleaning::Result::ReadOnly:
+        return QStringLiteral("%1 is read-only: it stays as it is.").arg(file);
+    default:
+        return cleaning.error;
+    }
+}
+
+QString ExportCleanedText(qint64 removed, const QString& file) {
+    if (removed == 1)
+        return QStringLiteral("1 message was removed from %1.").arg(file);
+    return QStringLiteral("%1 messages were removed from %2.").arg(QLocale::system().toString(removed), file);
 }

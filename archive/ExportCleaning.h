@@ -31,3 +31,10 @@ struct ExportCleaning {
 ExportCleaning CleanChatExport(const QString& path, const ChatExport& contents, const std::vector<bool>& removed,
                                const std::atomic<bool>* stop = nullptr,
                                const std::function<void(qint64 done, qint64 total)>& progress = {});
+
+// What the user is told when a cleaning ends so, for the export file named file.
+QString ExportChangedText(const QString& file);
+// Why a cleaning that was not stopped left the file as it was (Changed, ReadOnly or Failed), in one sentence.
+QString NotCleanedReason(const ExportCleaning& cleaning, const QString& file);
+// "1,070 messages were removed from export.tar."
+QString ExportCleanedText(qint64 removed, const QString& file);

@@ -1,11 +1,13 @@
 #include "single_entries/ChosenDeletion.h"
 
+#include "archive/ExportCleaning.h"
 #include "controls/PageWork.h"
 #include "single_entries/Counts.h"
 #include "single_entries/MessageDeletion.h"
 #include "store/Dates.h"
 #include "store/FailureWords.h"
 
+#include <QFileInfo>
 #include <QWidget>
 
 namespace {
@@ -45,7 +47,8 @@ void ChosenDeletion::Tell(const QString& text, PromptIcon icon) {
     host.Ask(page->window(), text, kTalvoro, PromptButtons::Ok, icon);
 }
 
-void ChosenDeletion::Start(MessageSet::Chosen&& chosenIn, const QString& databasePath, int busyTimeoutMs) {
+void ChosenDeletion::Start(MessageSet::Chosen&& chosenIn, const QString& databasePath,
+                           const std::shared_ptr<const ChatExport>& chatExport, int busyTimeoutMs) {
     // The selected messages, wherever a sort or search has moved their rows: the question is about these.
     // Shared by the question, the job and its end, never copied: a million ids are megabytes. The job reads the ids
     // in; nothing here touches them before its end.
@@ -72,13 +75,21 @@ void ChosenDeletion::Start(MessageSet::Chosen&& chosenIn, const QString& databas
     auto removal = std::make_shared<MessageSet::RemovalJob>(messages.PrepareRemoval(chosenShared));
     work.Start(
         QStringLiteral("Deleting %1 messages…").arg(CountText(qint64(chosen.positions.size()))),
-        [outcome, removal, chosenShared, databasePath, busyTimeoutMs](JobContext& context) {
+        [outcome, removal, chosenShared, databasePath, chatExport, busyTimeoutMs](JobContext& context) {
             MessageSet::ReadIds(*removal->records, *chosenShared);
-            *outcome = DeleteMessages(databasePath, chosenShared->ids, &context, busyTimeoutMs);
+            *outcome = chatExport ? DeleteExportMessages(databasePath, chatExport, chosenShared->ids, &context)
+                                  : DeleteMessages(databasePath, chosenShared->ids, &context, busyTimeoutMs);
             if (outcome->result == DeletionOutcome::Result::Deleted)
                 MessageSet::ComputeRemoval(*removal);
         },
-        [this, chosenShared, outcome, removal](bool stopped) { Finish(*chosenShared, *outcome, *removal, stopped); },
+        [this, chosenShared, outcome, removal, databasePath, chatExport](bool stopped) {
+            Finish(*chosenShared, *outcome, *removal, stopped);
+            if (outcome->result == DeletionOutcome::Result::Deleted && chatExport && !work.Stopping()) {
+                emit exportCleaned(chatExport, outcome->chatExport);
+                // The file was written anew: the user is told what left it, a late Cancel or not.
+                TellExportCleaned(databasePath, qint64(chosenShared->positions.size()));
+            }
+        },
         FailureWords::NothingDeleted(QStringLiteral("The deletion could not be finished: %1.")));
 }
 
@@ -131,8 +142,9 @@ void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutc
         DisposeLater({std::move(done), std::move(stale)});
         messages.SelectAll(false);
         emit removed();
-        // A stop that came after the commit changes nothing, but the user who asked for it must learn so.
-        if (stopped) {
+        // A stop that came after the commit changes nothing, but the user who asked for it must learn so (a chat
+        // export's cleaning is told in any case).
+        if (stopped && !outcome.chatExport) {
             const qint64 count = qint64(chosen.positions.size());
             Tell(count == 1 ? QStringLiteral("The deletion had already finished: 1 message was deleted.")
                             : QStringLiteral("The deletion had already finished: %1 messages were deleted.")
@@ -143,6 +155,9 @@ void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutc
     }
     case DeletionOutcome::Result::Cancelled:
         Tell(QStringLiteral("Nothing was deleted."), PromptIcon::Information);
+        return;
+    case DeletionOutcome::Result::Refused:
+        Tell(FailureWords::NothingDeleted(outcome.errorText), PromptIcon::Warning);
         return;
     case DeletionOutcome::Result::NotUnique:
         Tell(QStringLiteral("Nothing was deleted.\nThis file has messages without a unique id, so messages cannot be "
@@ -159,6 +174,10 @@ void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutc
              PromptIcon::Warning);
         return;
     }
+}
+
+void ChosenDeletion::TellExportCleaned(const QString& path, qint64 removed) {
+    Tell(ExportCleanedText(removed, QFileInfo(path).fileName()), PromptIcon::Information);
 }
 
 void ChosenDeletion::DisposeLater(std::vector<std::shared_ptr<const void>> gone) {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+struct ChatExport;
 class PageWork;
 struct DeletionOutcome;
 
@@ -19,18 +20,24 @@ public:
     ChosenDeletion(ChosenActions::Host& host, QWidget* page, MessageSet& messages, PageWork& work, ChosenActions& gate);
     ~ChosenDeletion() override;
 
-    // Asks about chosen, then deletes them from the file at databasePath, waiting busyTimeoutMs for a held file.
-    void Start(MessageSet::Chosen&& chosen, const QString& databasePath, int busyTimeoutMs);
+    // Asks about chosen, then deletes them from the file at databasePath, waiting busyTimeoutMs for a held file. With
+    // chatExport (what the chat export at databasePath holds), the export is written anew without them.
+    void Start(MessageSet::Chosen&& chosen, const QString& databasePath,
+               const std::shared_ptr<const ChatExport>& chatExport, int busyTimeoutMs);
 
 signals:
     // The deleted messages left the set: the page shows what is left.
     void removed();
+    // Messages were removed from the chat export before: after is what it holds now.
+    void exportCleaned(const std::shared_ptr<const ChatExport>& before, const std::shared_ptr<const ChatExport>& after);
 
 private:
     // False, after telling the user which, when a chosen message has no usable id.
     bool AllHaveIds(const MessageSet::Chosen& chosen);
     void Finish(const MessageSet::Chosen& chosen, const DeletionOutcome& outcome, MessageSet::RemovalJob& removal,
                 bool stopped);
+    // Told once messages left a chat export.
+    void TellExportCleaned(const QString& path, qint64 removed);
     void Tell(const QString& text, PromptIcon icon);
     // Frees the records and texts the set let go of, so the interface thread does not wait for a million frees.
     void DisposeLater(std::vector<std::shared_ptr<const void>> gone);

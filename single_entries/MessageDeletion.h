@@ -3,7 +3,10 @@
 #include "store/Database.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
+
+struct ChatExport;
 
 class JobContext;
 
@@ -15,13 +18,20 @@ struct DeletionOutcome {
         Deleted,   // every message is gone from the file
         Cancelled, // stopped on request: nothing deleted
         NotUnique, // an id named no row or several: nothing deleted
-        Failed     // the database refused: nothing deleted
+        Failed,    // the database refused: nothing deleted
+        Refused    // a chat export was left as it is, for the reason in errorText
     };
     Result result = Result::Failed;
-    QString errorText; // the database's reason, for Failed
-    int errorCode = 0; // the database's result code, for Failed
+    QString errorText;                            // the database's reason, for Failed; what to tell, for Refused
+    int errorCode = 0;                            // the database's result code, for Failed
+    std::shared_ptr<const ChatExport> chatExport; // for a chat export Deleted from: what it holds now
 };
 
 // Runs anywhere; reports progress and waits for a held file through context (may be null).
 DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qint64>& ids, JobContext* context,
                                int busyTimeoutMs = Database::kDefaultBusyTimeoutMs);
+
+// The same for a chat export read from the file at path: it is written anew without the messages at the given
+// indices (CleanChatExport).
+DeletionOutcome DeleteExportMessages(const QString& path, const std::shared_ptr<const ChatExport>& contents,
+                                     const std::vector<qint64>& ids, JobContext* context);

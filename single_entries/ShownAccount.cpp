@@ -59,3 +59,9 @@ void ShownAccount::Forget() {
     accountName.clear();
     accountIndex = -1;
 }
+
+void ShownAccount::ExportCleaned(const std::shared_ptr<const ChatExport>& before,
+                                 std::shared_ptr<const ChatExport> after) {
+    if (chatExport == before)
+        chatExport = std::move(after);
+}

@@ -21,7 +21,9 @@ public:
     // No account is shown.
     void Forget();
     const QString& DatabasePath() const { return databasePath; }
-    bool IsChatExport() const { return chatExport != nullptr; }
+    const std::shared_ptr<const ChatExport>& ExportShown() const { return chatExport; }
+    // Messages were removed from the shown chat export: the shown ones are still what it holds.
+    void ExportCleaned(const std::shared_ptr<const ChatExport>& before, std::shared_ptr<const ChatExport> after);
 
 private:
     QString databasePath;

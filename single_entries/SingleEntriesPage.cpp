@@ -1,7 +1,5 @@
 #include "single_entries/SingleEntriesPage.h"
 
-#include "account_history/ExportChoice.h"
-
 #include "account_history/AccountHistoryPage.h"
 #include "controls/MessageListView.h"
 #include "controls/ProgressWindow.h"
@@ -94,6 +92,13 @@ void SingleEntriesPage::Wire() {
     connect(&work, &PageWork::failed, this,
             [this] { List()->SetSortState(messages.SortColumn(), messages.SortDescending()); });
     connect(&deletion, &ChosenDeletion::removed, this, &SingleEntriesPage::ShowRemainingRows);
+    // The shown messages stay; what the export holds now is what the next deletion or load starts from.
+    connect(&deletion, &ChosenDeletion::exportCleaned, this,
+            [this](const std::shared_ptr<const ChatExport>& before, const std::shared_ptr<const ChatExport>& after) {
+                shown.ExportCleaned(before, after);
+                if (accountPage != nullptr)
+                    accountPage->ReplaceChatExport(before, after);
+            });
 }
 
 void SingleEntriesPage::keyPressEvent(QKeyEvent* e) {
@@ -361,11 +366,7 @@ void SingleEntriesPage::ToggleSelectAll() {
 
 void SingleEntriesPage::DeleteSelected() {
     gate.Run(QStringLiteral("Nothing was deleted."), [this] {
-        if (shown.IsChatExport() && messages.SelectedCount() > 0) {
-            Ask(this, kNoDeletionFromExports, kTalvoro, PromptButtons::Ok, PromptIcon::Information);
-            return;
-        }
-        deletion.Start(messages.ChooseSelected(), shown.DatabasePath(), busyTimeoutMs);
+        deletion.Start(messages.ChooseSelected(), shown.DatabasePath(), shown.ExportShown(), busyTimeoutMs);
     });
 }
 

@@ -1,12 +1,15 @@
 // A chat export opened through the Account History page's Browse and listed, searched and exported on the Single
-// Entries page; asked to delete, it is never changed.
-#include "account_history/ExportChoice.h"
+// Entries page; deletions write it anew without the chosen messages.
+#include "archive/ExportFile.h"
 #include "archive/ExportJson.h"
+#include "archive/ExportReading.h"
 #include "tests/single_entries/PageHarness.h"
 #include "tools/SampleExport.h"
 #include "tools/SampleTar.h"
 
+#include <QDateTimeEdit>
 #include <QFile>
+#include <QRadioButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,20 +81,76 @@ TEST(ChatExportPage, OpensAsOneAccountAndListsItsMessagesAsRead) {
     EXPECT_EQ(Read(f.tar), f.stored);
 }
 
-TEST(ChatExportPage, DeletionsAreRefusedAndTheFileStaysAsItIs) {
-    ExportFixture f;
-    ASSERT_TRUE(f.Show());
-    f.SelectRows({0, 1});
-    f.Child<QPushButton>("deleteButton")->click();
-    ASSERT_TRUE(f.WaitLoaded());
-    EXPECT_EQ(f.prompts.asked.back().text, kNoDeletionFromExports);
-    EXPECT_EQ(f.Rows(), 4);
+// The messages.json the file holds now, as its messages' ids.
+QStringList MessageIdsIn(const QString& path) {
+    ExportParse parse = ReadChatExport(path);
+    EXPECT_EQ(parse.result, ExportParse::Result::Read) << parse.error.toStdString();
+    std::string json = ReadExportJson(path).json;
+    QStringList ids;
+    for (const ExportMessage& message : parse.contents.messages) {
+        const std::string value = json.substr(size_t(message.begin), size_t(message.end - message.begin));
+        const size_t at = value.find("\"id\": \"");
+        ids << QString::fromStdString(value.substr(at + 7, value.find('"', at + 7) - at - 7));
+    }
+    return ids;
+}
 
-    f.Child<QComboBox>("contactList")->setCurrentIndex(0);
+// A contact's history, then chosen messages one deletion after another: each leaves the file, the user is told, and
+// what the pages show and start from is what the file holds.
+TEST(ChatExportPage, DeletionsWriteTheExportAnewWithoutThem) {
+    ExportFixture f;
+    f.Child<QComboBox>("contactList")->setCurrentIndex(0); // bob
+    f.prompts.answers = {PromptAnswer::Ok};
     f.Child<QPushButton>("deleteHistoryButton")->click();
     ASSERT_TRUE(WaitIdle(f.accountPage));
-    EXPECT_EQ(f.prompts.asked.back().text, kNoDeletionFromExports);
-    EXPECT_EQ(Read(f.tar), f.stored);
+    ASSERT_GE(f.prompts.asked.size(), 3u);
+    EXPECT_TRUE(
+        f.prompts.asked[f.prompts.asked.size() - 2].text.endsWith("3 message(s) with bob (Bob B) will be deleted."));
+    EXPECT_EQ(f.prompts.asked.back().text, "3 messages were removed from export.tar.gz.");
+    EXPECT_EQ(MessageIdsIn(f.tar), QStringList({"4", "5"}));
+
+    ASSERT_TRUE(f.Show());
+    EXPECT_EQ(f.ColumnTexts(0), QStringList({"\"quoted\"", "undated"}));
+    for (const QString& text : {QStringLiteral("undated"), QStringLiteral("\"quoted\"")}) {
+        f.SelectRows({int(f.ColumnTexts(0).indexOf(text))});
+        f.prompts.answers = {PromptAnswer::Ok};
+        f.Child<QPushButton>("deleteButton")->click();
+        ASSERT_TRUE(f.WaitLoaded());
+        EXPECT_EQ(f.prompts.asked.back().text, "1 message was removed from export.tar.gz.");
+    }
+    EXPECT_EQ(f.Rows(), 0);
+    EXPECT_TRUE(MessageIdsIn(f.tar).isEmpty());
+    // Both conversations stay, empty.
+    EXPECT_EQ(ReadChatExport(f.tar).contents.conversations.size(), 2u);
+    EXPECT_EQ(f.accountPage.Accounts()[0].chatExport->jsonFingerprint, ReadChatExport(f.tar).contents.jsonFingerprint);
+}
+
+// Between two dates only the history of those whole days goes (a message without a time stays); a read-only export
+// is refused and stays as it is.
+TEST(ChatExportPage, BetweenDatesAndReadOnly) {
+    ExportFixture f;
+    f.Child<QRadioButton>("betweenRadio")->setChecked(true);
+    f.Child<QDateTimeEdit>("rangeStartEdit")->setDate(QDate(2020, 7, 5));
+    f.Child<QDateTimeEdit>("rangeEndEdit")->setDate(QDate(2020, 7, 6));
+    f.Child<QComboBox>("contactList")->setCurrentIndex(0);
+    f.prompts.answers = {PromptAnswer::Ok};
+    f.Child<QPushButton>("deleteHistoryButton")->click();
+    ASSERT_TRUE(WaitIdle(f.accountPage));
+    EXPECT_EQ(f.prompts.asked.back().text, "2 messages were removed from export.tar.gz.");
+    EXPECT_EQ(MessageIdsIn(f.tar), QStringList({"1", "4", "5"}));
+
+    const QByteArray before = Read(f.tar);
+    ASSERT_TRUE(QFile::setPermissions(f.tar, QFile::ReadOwner | QFile::ReadUser));
+    f.Child<QRadioButton>("allRecordsRadio")->setChecked(true);
+    ASSERT_TRUE(f.Show());
+    f.SelectRows({0});
+    f.prompts.answers = {PromptAnswer::Ok};
+    f.Child<QPushButton>("deleteButton")->click();
+    ASSERT_TRUE(f.WaitLoaded());
+    EXPECT_EQ(f.prompts.asked.back().text, "Nothing was deleted.\nexport.tar.gz is read-only: it stays as it is.");
+    EXPECT_EQ(f.Rows(), 2);
+    EXPECT_EQ(Read(f.tar), before);
+    QFile::setPermissions(f.tar, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
 TEST(ChatExportPage, AnExportThatCannotBeReadChangesNothing) {

@@ -1,0 +1,57 @@
+#include "account_history/ExportHistoryDeletion.h"
+
+#include "archive/ExportCleaning.h"
+#include "archive/ExportHistory.h"
+#include "platform/JobRunner.h"
+
+#include <QFileInfo>
+
+namespace {
+
+std::vector<bool> HistoryFlags(const HistoryChoice& choice) {
+    std::optional<std::pair<qint64, qint64>> between;
+    if (choice.bounds)
+        between = std::pair<qint64, qint64>(choice.bounds->low, choice.bounds->high);
+    return HistoryOf(*choice.chatExport, choice.name, between);
+}
+
+} // namespace
+
+qint64 CountExportHistory(const HistoryChoice& choice) {
+    return CountOf(HistoryFlags(choice));
+}
+
+HistoryDeletion DeleteExportHistory(const HistoryChoice& choice, qint64 counted, JobContext* context) {
+    HistoryDeletion outcome;
+    const std::vector<bool> removed = HistoryFlags(choice);
+    if (counted >= 0 && CountOf(removed) != counted) {
+        outcome.result = HistoryDeletion::Result::Changed;
+        return outcome;
+    }
+    // Nothing to take out: the file is left as it is.
+    if (CountOf(removed) == 0) {
+        outcome.result = HistoryDeletion::Result::Deleted;
+        outcome.chatExport = choice.chatExport;
+        return outcome;
+    }
+    const ExportCleaning cleaning =
+        CleanChatExport(choice.databasePath, *choice.chatExport, removed, context ? &context->StopFlag() : nullptr,
+                        [context](qint64 done, qint64 total) {
+                            if (context != nullptr)
+                                context->Progress(done, total);
+                        });
+    switch (cleaning.result) {
+    case ExportCleaning::Result::Cleaned:
+        outcome.result = HistoryDeletion::Result::Deleted;
+        outcome.deleted = cleaning.removed;
+        outcome.chatExport = cleaning.contents;
+        break;
+    case ExportCleaning::Result::Stopped:
+        outcome.result = HistoryDeletion::Result::Cancelled;
+        break;
+    default:
+        outcome.reason = NotCleanedReason(cleaning, QFileInfo(choice.databasePath).fileName());
+        break;
+    }
+    return outcome;
+}

@@ -1,0 +1,39 @@
+// Removing chosen messages from a chat export.
+#include "single_entries/MessageDeletion.h"
+
+#include "archive/ExportCleaning.h"
+#include "archive/ExportHistory.h"
+#include "platform/JobRunner.h"
+
+#include <QFileInfo>
+
+DeletionOutcome DeleteExportMessages(const QString& path, const std::shared_ptr<const ChatExport>& contents,
+                                     const std::vector<qint64>& ids, JobContext* context) {
+    DeletionOutcome outcome;
+    const QString file = QFileInfo(path).fileName();
+    const std::vector<bool> removed = MessagesAt(*contents, ids);
+    if (removed.empty()) {
+        outcome.result = DeletionOutcome::Result::Refused;
+        outcome.errorText = ExportChangedText(file);
+        return outcome;
+    }
+    const ExportCleaning cleaning = CleanChatExport(path, *contents, removed, context ? &context->StopFlag() : nullptr,
+                                                    [context](qint64 done, qint64 total) {
+                                                        if (context != nullptr)
+                                                            context->Progress(done, total);
+                                                    });
+    switch (cleaning.result) {
+    case ExportCleaning::Result::Cleaned:
+        outcome.result = DeletionOutcome::Result::Deleted;
+        outcome.chatExport = cleaning.contents;
+        break;
+    case ExportCleaning::Result::Stopped:
+        outcome.result = DeletionOutcome::Result::Cancelled;
+        break;
+    default:
+        outcome.result = DeletionOutcome::Result::Refused;
+        outcome.errorText = NotCleanedReason(cleaning, file);
+        break;
+    }
+    return outcome;
+}
