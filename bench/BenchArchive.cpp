@@ -1,4 +1,5 @@
 #include "bench/Bench.h"
+#include "bench/BenchArchiveDelete.h"
 #include "bench/BenchPageRig.h"
 
 #include "archive/ExportFile.h"
@@ -85,6 +86,7 @@ void RunArchive(const BenchOptions& options) {
     stalls.Print("ui_block_archive_open");
     PrintFigure("archive_rss_mb", CurrentRssMb(), "MB");
     PrintFigure("archive_records", page.Messages().Count(), "rows");
+    RunArchiveDeletes(options, path);
 }
 
 const BenchRegistration registration(70, "archive", RunArchive);
