@@ -72,23 +72,27 @@ void ChosenDeletion::Start(MessageSet::Chosen&& chosenIn, const QString& databas
     // page's set itself. Once the file no longer holds them it also builds what the list keeps, so that the interface
     // thread only takes it.
     auto outcome = std::make_shared<DeletionOutcome>();
+    // Held apart, so that the end can hand what the export held before to the disposal thread.
+    auto exportHeld = std::make_shared<std::shared_ptr<const ChatExport>>(chatExport);
     auto removal = std::make_shared<MessageSet::RemovalJob>(messages.PrepareRemoval(chosenShared));
     work.Start(
         QStringLiteral("Deleting %1 messages…").arg(CountText(qint64(chosen.positions.size()))),
-        [outcome, removal, chosenShared, databasePath, chatExport, busyTimeoutMs](JobContext& context) {
+        [outcome, removal, chosenShared, databasePath, exportHeld, busyTimeoutMs](JobContext& context) {
             MessageSet::ReadIds(*removal->records, *chosenShared);
-            *outcome = chatExport ? DeleteExportMessages(databasePath, chatExport, chosenShared->ids, &context)
-                                  : DeleteMessages(databasePath, chosenShared->ids, &context, busyTimeoutMs);
+            *outcome = *exportHeld ? DeleteExportMessages(databasePath, *exportHeld, chosenShared->ids, &context)
+                                   : DeleteMessages(databasePath, chosenShared->ids, &context, busyTimeoutMs);
             if (outcome->result == DeletionOutcome::Result::Deleted)
                 MessageSet::ComputeRemoval(*removal);
         },
-        [this, chosenShared, outcome, removal, databasePath, chatExport](bool stopped) {
-            Finish(*chosenShared, *outcome, *removal, stopped);
-            if (outcome->result == DeletionOutcome::Result::Deleted && chatExport && !work.Stopping()) {
-                emit exportCleaned(chatExport, outcome->chatExport);
-                // The file was written anew: the user is told what left it, a late Cancel or not.
+        [this, chosenShared, outcome, removal, databasePath, exportHeld](bool stopped) {
+            const bool cleaned = outcome->result == DeletionOutcome::Result::Deleted && *exportHeld && !work.Stopping();
+            // The pages let go of what the export held before; the last hold on it goes with the removed records.
+            if (cleaned)
+                emit exportCleaned(*exportHeld, outcome->chatExport);
+            Finish(*chosenShared, *outcome, *removal, stopped, std::move(*exportHeld));
+            // The file was written anew: the user is told what left it, a late Cancel or not.
+            if (cleaned)
                 TellExportCleaned(databasePath, qint64(chosenShared->positions.size()));
-            }
         },
         FailureWords::NothingDeleted(QStringLiteral("The deletion could not be finished: %1.")));
 }
@@ -118,7 +122,7 @@ bool ChosenDeletion::AllHaveIds(const MessageSet::Chosen& chosen) {
 }
 
 void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutcome& outcome,
-                            MessageSet::RemovalJob& removal, bool stopped) {
+                            MessageSet::RemovalJob& removal, bool stopped, std::shared_ptr<const void> alsoGone) {
     // The window is closing: nothing more to show or ask.
     if (work.Stopping())
         return;
@@ -139,7 +143,7 @@ void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutc
             MessageSet::ComputeRemoval(*done);
             messages.ApplyRemoval(*done);
         }
-        DisposeLater({std::move(done), std::move(stale)});
+        DisposeLater({std::move(done), std::move(stale), std::move(alsoGone)});
         messages.SelectAll(false);
         emit removed();
         // A stop that came after the commit changes nothing, but the user who asked for it must learn so (a chat

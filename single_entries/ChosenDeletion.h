@@ -34,8 +34,9 @@ signals:
 private:
     // False, after telling the user which, when a chosen message has no usable id.
     bool AllHaveIds(const MessageSet::Chosen& chosen);
+    // alsoGone: let go of with the removed records once the messages are gone.
     void Finish(const MessageSet::Chosen& chosen, const DeletionOutcome& outcome, MessageSet::RemovalJob& removal,
-                bool stopped);
+                bool stopped, std::shared_ptr<const void> alsoGone);
     // Told once messages left a chat export.
     void TellExportCleaned(const QString& path, qint64 removed);
     void Tell(const QString& text, PromptIcon icon);
