@@ -1,8 +1,8 @@
 #pragma once
 
+#include "archive/JsonFingerprint.h"
+
 #include <QString>
-#include <functional>
-#include <string_view>
 #include <vector>
 
 // What a chat export's messages.json holds, as Talvoro needs it: the owner, the conversations, every message with
@@ -39,8 +39,3 @@ struct ChatExport {
     quint64 jsonFingerprint = 0;
     qint64 jsonSize = 0;
 };
-
-// What tells one messages.json from another: a hash of every byte.
-inline quint64 JsonFingerprint(std::string_view json) {
-    return quint64(std::hash<std::string_view>{}(json));
-}

@@ -1,6 +1,5 @@
 #include "archive/ExportCleaning.h"
 
-#include "archive/ExportFile.h"
 #include "archive/ExportHistory.h"
 #include "archive/ExportRewrite.h"
 #include "archive/ExportSplice.h"
@@ -8,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <future>
 #include <new>
 
 namespace {
@@ -32,26 +32,14 @@ ExportCleaning CleanChatExport(const QString& path, const ChatExport& contents, 
         return Ended(ExportCleaning::Result::Failed, QStringLiteral("The messages to remove are not known."));
     if (IsReadOnlyFile(path))
         return Ended(ExportCleaning::Result::ReadOnly);
-    // Read and written once each.
-    const qint64 total = 2 * QFileInfo(path).size();
+    // Read and written in one pass: the bytes written count.
+    const qint64 total = QFileInfo(path).size();
     const auto report = [&](qint64 done) {
         if (progress)
             progress(std::min(done, total), total);
     };
     try {
-        // The messages were chosen in what was read: the file must still hold exactly that.
-        ExportFileRead read = ReadExportJson(path, stop, report);
-        if (read.result == ExportFileRead::Result::Stopped)
-            return Ended(ExportCleaning::Result::Stopped);
-        if (read.result != ExportFileRead::Result::Read)
-            return Ended(ExportCleaning::Result::Failed, read.error);
-        if (qint64(read.json.size()) != contents.jsonSize || JsonFingerprint(read.json) != contents.jsonFingerprint)
-            return Ended(ExportCleaning::Result::Changed);
-
         const ExportCuts cuts = CutsFor(contents, removed);
-        LeaveOut(read.json, cuts);
-        auto after = std::make_shared<const ChatExport>(AfterCuts(contents, removed, cuts, read.json));
-
         FileReplacement target(path, FileReplacement::Replaced::Overwritten);
         switch (target.Open()) {
         case FileReplacement::Opened::Yes:
@@ -62,13 +50,26 @@ ExportCleaning CleanChatExport(const QString& path, const ChatExport& contents, 
             return Ended(ExportCleaning::Result::Failed, QStringLiteral("No new file could be written beside %1: %2")
                                                              .arg(QFileInfo(path).fileName(), target.ErrorString()));
         }
-        const qint64 half = total / 2;
-        const ExportWrite write =
-            WriteExportWith(path, target.Device(), read.json, stop, [&](qint64 written) { report(half + written); });
-        if (write.result == ExportWrite::Result::Stopped)
+        // What the export will hold, made on the other core while the file is written.
+        std::future<ChatExport> after =
+            std::async(std::launch::async, [&contents, &removed, &cuts] { return AfterCuts(contents, removed, cuts); });
+        // The messages were chosen in what was read: the file must still hold exactly that text, which is checked
+        // as it is copied.
+        const JsonCutting json{contents.jsonSize, contents.jsonFingerprint, cuts};
+        const ExportWrite write = WriteExportWith(path, target.Device(), json, stop, report);
+        switch (write.result) {
+        case ExportWrite::Result::Written:
+            break;
+        case ExportWrite::Result::Stopped:
             return Ended(ExportCleaning::Result::Stopped);
-        if (write.result != ExportWrite::Result::Written)
+        case ExportWrite::Result::Changed:
+            return Ended(ExportCleaning::Result::Changed);
+        case ExportWrite::Result::Failed:
             return Ended(ExportCleaning::Result::Failed, write.error);
+        }
+        ChatExport contentsAfter = after.get();
+        contentsAfter.jsonSize = write.jsonSize;
+        contentsAfter.jsonFingerprint = write.fingerprint;
         // The last moment a stop leaves the file as it was.
         if (Stopping(stop))
             return Ended(ExportCleaning::Result::Stopped);
@@ -78,7 +79,7 @@ ExportCleaning CleanChatExport(const QString& path, const ChatExport& contents, 
                 QStringLiteral("%1 could not be replaced: %2").arg(QFileInfo(path).fileName(), target.ErrorString()));
         ExportCleaning cleaning = Ended(ExportCleaning::Result::Cleaned);
         cleaning.removed = CountOf(removed);
-        cleaning.contents = std::move(after);
+        cleaning.contents = std::make_shared<const ChatExport>(std::move(contentsAfter));
         report(total);
         return cleaning;
     } catch (const std::bad_alloc&) {

@@ -42,6 +42,58 @@ la_ssize_t WriteBlock(struct archive* writer, void* data, const void* buffer, si
     return la_ssize_t(length);
 }
 
+// The bytes of the old messages.json outside every cut, as the text comes by in pieces; both texts fingerprinted on
+// the way.
+class CutText {
+public:
+    explicit CutText(const ExportCuts& cuts) : cuts(cuts) {}
+
+    // keep(data, size) gets each kept piece of the next size bytes of the old text; false when it refused one.
+    template <class Keep> bool Feed(const char* data, qint64 size, Keep&& keep) {
+        oldText.Add(data, size_t(size));
+        while (size > 0) {
+            if (next < cuts.size() && at >= cuts[next].first) {
+                const qint64 skipped = std::min(size, cuts[next].second - at);
+                at += skipped;
+                data += skipped;
+                size -= skipped;
+                if (at >= cuts[next].second)
+                    ++next;
+                continue;
+            }
+            const qint64 length = next < cuts.size() ? std::min(size, cuts[next].first - at) : size;
+            newText.Add(data, size_t(length));
+            if (!keep(data, length))
+                return false;
+            at += length;
+            data += length;
+            size -= length;
+        }
+        return true;
+    }
+    bool OldTextIs(const JsonCutting& json) const { return at == json.size && oldText.Value() == json.fingerprint; }
+    quint64 NewFingerprint() const { return newText.Value(); }
+
+private:
+    const ExportCuts& cuts;
+    size_t next = 0;
+    qint64 at = 0;
+    JsonFingerprinter oldText, newText;
+};
+
+qint64 CutLength(const ExportCuts& cuts) {
+    qint64 length = 0;
+    for (const auto& cut : cuts)
+        length += cut.second - cut.first;
+    return length;
+}
+
+ExportWrite Ended(ExportWrite::Result result) {
+    ExportWrite write;
+    write.result = result;
+    return write;
+}
+
 ExportWrite Failed(const QString& why) {
     ExportWrite write;
     write.error = why;
@@ -68,22 +120,33 @@ bool WriteData(struct archive* writer, const char* data, size_t size, const std:
 
 } // namespace
 
-ExportWrite WriteExportWith(const QString& source, QIODevice& device, const std::string& json,
+ExportWrite WriteExportWith(const QString& source, QIODevice& device, const JsonCutting& json,
                             const std::atomic<bool>* stop, const std::function<void(qint64 written)>& progress) {
     Output out{device, progress};
     ExportWrite write;
+    write.jsonSize = json.size - CutLength(json.cuts);
+    CutText text(json.cuts);
+    std::vector<char> block(1 << 20);
     if (IsPlainExportJson(source)) {
-        constexpr qint64 kBlock = 1 << 20;
-        for (qint64 done = 0; done < qint64(json.size());) {
-            if (Stopping(stop)) {
-                write.result = ExportWrite::Result::Stopped;
-                return write;
-            }
-            const qint64 length = std::min(kBlock, qint64(json.size()) - done);
-            if (!out.Write(json.data() + done, length))
+        QFile in(source);
+        if (!in.open(QIODevice::ReadOnly))
+            return Failed(QStringLiteral("%1 could not be opened: %2").arg(source, in.errorString()));
+        if (in.size() != json.size)
+            return Ended(ExportWrite::Result::Changed);
+        for (;;) {
+            if (Stopping(stop))
+                return Ended(ExportWrite::Result::Stopped);
+            const qint64 got = in.read(block.data(), qint64(block.size()));
+            if (got < 0)
+                return Failed(QStringLiteral("%1 could not be read: %2").arg(source, in.errorString()));
+            if (got == 0)
+                break;
+            if (!text.Feed(block.data(), got, [&](const char* data, qint64 length) { return out.Write(data, length); }))
                 return Failed(QStringLiteral("The new file could not be written: %1").arg(device.errorString()));
-            done += length;
         }
+        if (!text.OldTextIs(json))
+            return Ended(ExportWrite::Result::Changed);
+        write.fingerprint = text.NewFingerprint();
         write.result = ExportWrite::Result::Written;
         return write;
     }
@@ -129,7 +192,6 @@ ExportWrite WriteExportWith(const QString& source, QIODevice& device, const std:
     archive_write_set_bytes_in_last_block(writer.get(), 1);
     if (archive_write_open(writer.get(), &out, nullptr, WriteBlock, nullptr) != ARCHIVE_OK)
         return writeFailed();
-    std::vector<char> block(1 << 20);
     // Only the messages.json that was read is replaced; a later member of that name is copied as it is.
     bool jsonWritten = false;
     for (; status != ARCHIVE_EOF; status = archive_read_next_header(reader.get(), &entry)) {
@@ -140,27 +202,33 @@ ExportWrite WriteExportWith(const QString& source, QIODevice& device, const std:
         const bool replaced =
             !jsonWritten && IsMessagesJson(archive_entry_pathname(entry)) && archive_entry_filetype(entry) == AE_IFREG;
         jsonWritten = jsonWritten || replaced;
-        if (replaced)
-            archive_entry_set_size(entry, la_int64_t(json.size()));
+        if (replaced) {
+            if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) != json.size)
+                return Ended(ExportWrite::Result::Changed);
+            archive_entry_set_size(entry, la_int64_t(write.jsonSize));
+        }
         if (archive_write_header(writer.get(), entry) < ARCHIVE_WARN)
             return writeFailed();
-        if (replaced) {
-            if (!WriteData(writer.get(), json.data(), json.size(), stop))
-                return writeFailed();
-            continue;
-        }
+        const auto copy = [&](const char* data, qint64 length) {
+            return WriteData(writer.get(), data, size_t(length), stop);
+        };
         for (;;) {
             const la_ssize_t got = archive_read_data(reader.get(), block.data(), block.size());
             if (got < 0)
                 return readFailed();
             if (got == 0)
                 break;
-            if (!WriteData(writer.get(), block.data(), size_t(got), stop))
+            if (!(replaced ? text.Feed(block.data(), got, copy) : copy(block.data(), got)))
                 return writeFailed();
         }
+        if (replaced && !text.OldTextIs(json))
+            return Ended(ExportWrite::Result::Changed);
     }
+    if (!jsonWritten)
+        return Ended(ExportWrite::Result::Changed);
     if (archive_write_close(writer.get()) != ARCHIVE_OK)
         return writeFailed();
+    write.fingerprint = text.NewFingerprint();
     write.result = ExportWrite::Result::Written;
     return write;
 }

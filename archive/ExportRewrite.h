@@ -1,5 +1,7 @@
 #pragma once
 
+#include "archive/ExportSplice.h"
+
 #include <QString>
 
 class QIODevice;
@@ -7,16 +9,31 @@ class QIODevice;
 #include <functional>
 #include <string>
 
-// A chat export written anew with another messages.json: every other member of the tar with its name, times, mode
-// and bytes as they were, in the same order, gzipped when the source is; a messages.json on its own is just that
-// text. Writes to out only (a new file the caller then puts in place of source).
+// A chat export written anew with its messages.json cut, read and written in one pass: every other member of the tar
+// with its name, times, mode and bytes as they were, in the same order, gzipped when the source is; a messages.json on
+// its own is just that text. Writes to out only (a new file the caller then puts in place of source).
 struct ExportWrite {
-    enum class Result { Written, Failed, Stopped };
+    enum class Result {
+        Written,
+        Failed,
+        Stopped,
+        Changed // messages.json is not the text described: nothing of use was written
+    };
     Result result = Result::Failed;
-    QString error; // for Failed: why, in one sentence
+    QString error;           // for Failed: why, in one sentence
+    qint64 jsonSize = 0;     // for Written: the new messages.json's size
+    quint64 fingerprint = 0; // and its fingerprint
+};
+
+// The messages.json to write: the source's own, which must be the text of this size and fingerprint, without the
+// cuts.
+struct JsonCutting {
+    qint64 size = 0;
+    quint64 fingerprint = 0;
+    ExportCuts cuts;
 };
 
 // progress gets the bytes written so far now and then; stop is looked at as often.
-ExportWrite WriteExportWith(const QString& source, QIODevice& out, const std::string& json,
+ExportWrite WriteExportWith(const QString& source, QIODevice& out, const JsonCutting& json,
                             const std::atomic<bool>* stop = nullptr,
                             const std::function<void(qint64 written)>& progress = {});

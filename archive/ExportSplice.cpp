@@ -65,8 +65,7 @@ std::string WithoutMessages(const std::string& original, const ChatExport& conte
     return json;
 }
 
-ChatExport AfterCuts(const ChatExport& contents, const std::vector<bool>& removed, const ExportCuts& cuts,
-                     std::string_view json) {
+ChatExport AfterCuts(const ChatExport& contents, const std::vector<bool>& removed, const ExportCuts& cuts) {
     // An offset moves back by the length of every cut that ends at or before it.
     std::vector<qint64> ends(cuts.size());
     std::vector<qint64> before(cuts.size() + 1, 0);
@@ -96,7 +95,5 @@ ChatExport AfterCuts(const ChatExport& contents, const std::vector<bool>& remove
         message.begin = moved(message.begin);
         message.end = moved(message.end);
     }
-    after.jsonFingerprint = JsonFingerprint(json);
-    after.jsonSize = qint64(json.size());
     return after;
 }

@@ -23,6 +23,6 @@ void LeaveOut(std::string& json, const ExportCuts& cuts);
 std::string WithoutMessages(const std::string& original, const ChatExport& contents, const std::vector<bool>& removed);
 
 // What contents holds once the cuts are out of its messages.json: the removed messages gone (in place, so every
-// message keeps its index), every other value where it now lies. json is the new messages.json.
-ChatExport AfterCuts(const ChatExport& contents, const std::vector<bool>& removed, const ExportCuts& cuts,
-                     std::string_view json);
+// message keeps its index), every other value where it now lies. The new text's size and fingerprint are the
+// caller's to set.
+ChatExport AfterCuts(const ChatExport& contents, const std::vector<bool>& removed, const ExportCuts& cuts);

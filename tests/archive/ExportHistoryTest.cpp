@@ -61,7 +61,7 @@ TEST(ChatExportHistory, ContactsConversationAndWhatTheyWroteAnywhere) {
     const std::vector<bool> removed = MessagesAt(contents, {0, 3});
     const ExportCuts cuts = CutsFor(contents, removed);
     LeaveOut(written, cuts);
-    const ChatExport after = AfterCuts(contents, removed, cuts, written);
+    const ChatExport after = AfterCuts(contents, removed, cuts);
     EXPECT_EQ(Flagged(HistoryOf(after, QStringLiteral("bob"), std::nullopt)), (std::vector<int>{1, 2}));
     EXPECT_TRUE(MessagesAt(after, {3}).empty());
     EXPECT_EQ(Flagged(MessagesAt(after, {4})), (std::vector<int>{4}));

@@ -94,9 +94,7 @@ TEST(ChatExportSplice, SecondRemovalFromWhatWasKept) {
         std::string json = kJson;
         const ExportCuts cuts = CutsFor(first, removedOne);
         LeaveOut(json, cuts);
-        const ChatExport second = AfterCuts(first, removedOne, cuts, json);
-        EXPECT_EQ(second.jsonSize, qint64(json.size()));
-        EXPECT_EQ(second.jsonFingerprint, JsonFingerprint(json));
+        const ChatExport second = AfterCuts(first, removedOne, cuts);
 
         // The same file read afresh: its messages are the kept ones, in order.
         std::string reparsed = json;
