@@ -189,6 +189,8 @@ ExportWrite WriteExportWith(const QString& source, QIODevice& device, const Json
         archive_write_set_format_pax_restricted(writer.get());
     if (gzipped)
         archive_write_add_filter_gzip(writer.get());
+    // Written in large blocks (fewer calls), the last one not padded out.
+    archive_write_set_bytes_per_block(writer.get(), 1 << 20);
     archive_write_set_bytes_in_last_block(writer.get(), 1);
     if (archive_write_open(writer.get(), &out, nullptr, WriteBlock, nullptr) != ARCHIVE_OK)
         return writeFailed();

@@ -12,7 +12,8 @@
 
 // Deleting from a chat export as the user does, on a fresh copy of it each run (never the file given): a contact's
 // whole history on the Account History page, and every tenth message through Delete Selected. Each writes the
-// export anew and overwrites the old file's bytes. Beside them, cp and sync of the same file.
+// export anew and overwrites the old file's bytes; archive_rewrite is the contact deletion's job alone. Beside them,
+// cp and sync of the same file.
 namespace {
 
 // cp and sync of the export into scratch, in seconds.
@@ -47,7 +48,7 @@ void CheckTold(const ScriptedPrompts& prompts, const char* what) {
 
 void RunArchiveDeletes(const BenchOptions& options, const QString& path) {
     QTemporaryDir scratch(QDir(options.workDir).filePath(QStringLiteral("archive-delete-XXXXXX")));
-    std::vector<double> copies, contact, tenth;
+    std::vector<double> copies, contact, tenth, rewrite;
     StallRuns contactStalls, tenthStalls;
     for (int run = 0; run < options.runs; ++run) {
         copies.push_back(CopyAndSync(path, scratch.path()));
@@ -70,12 +71,16 @@ void RunArchiveDeletes(const BenchOptions& options, const QString& path) {
         prompts.answers = {PromptAnswer::Ok};
         Settle();
         LoopGapProbe contactProbe;
+        JobWatch watch(AccountHistoryPageAccess::Jobs(main), contactProbe);
         contactProbe.Start();
         contact.push_back(SecondsOf([&] {
             main.DeleteChosenHistory();
             RunLoopUntil([&] { return !main.IsBusy(); });
         }));
         contactStalls.Stop(contactProbe);
+        // The count, then the deletion: the rewrite's own time.
+        if (watch.jobs.size() == 2)
+            rewrite.push_back(watch.jobs[1].OwnMs() / 1000.0);
         CheckTold(prompts, "the contact's deletion");
 
         page.ShowAccount(&main);
@@ -95,6 +100,7 @@ void RunArchiveDeletes(const BenchOptions& options, const QString& path) {
     }
     PrintFigure("archive_cp_sync", Median(copies), "s");
     PrintFigure("archive_delete_contact", Median(contact), "s");
+    PrintFigure("archive_rewrite", Median(rewrite), "s");
     PrintFigure("archive_delete_10pct", Median(tenth), "s");
     contactStalls.Print("ui_block_archive_delete_contact");
     tenthStalls.Print("ui_block_archive_delete_10pct");
