@@ -286,6 +286,8 @@ void SingleEntriesPage::ShowRemainingRows() {
     List()->SelectionMoved();
     List()->RepaintAll();
     ShowCount(messages.RowCount());
+    // The previewed message was among those chosen: a deleted message is not shown any more.
+    ui->previewBox->clear();
 }
 
 void SingleEntriesPage::SortByColumn(int column, bool descending) {

@@ -113,10 +113,13 @@ TEST(ChatExportPage, DeletionsWriteTheExportAnewWithoutThem) {
     EXPECT_EQ(f.ColumnTexts(0), QStringList({"\"quoted\"", "undated"}));
     for (const QString& text : {QStringLiteral("undated"), QStringLiteral("\"quoted\"")}) {
         f.SelectRows({int(f.ColumnTexts(0).indexOf(text))});
+        f.page->RefreshPreview();
+        EXPECT_EQ(f.Preview(), text);
         f.prompts.answers = {PromptAnswer::Ok};
         f.Child<QPushButton>("deleteButton")->click();
         ASSERT_TRUE(f.WaitLoaded());
         EXPECT_EQ(f.prompts.asked.back().text, "1 message was removed from export.tar.gz.");
+        EXPECT_EQ(f.Preview(), QString()); // a message deleted is not shown any more
     }
     EXPECT_EQ(f.Rows(), 0);
     EXPECT_TRUE(MessageIdsIn(f.tar).isEmpty());
