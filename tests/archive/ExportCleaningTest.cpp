@@ -218,7 +218,7 @@ TEST(ChatExportCleaning, ChildCleaningUntilKilled) {
                     [at](qint64 done, qint64 total) {
                         if (done < qint64(at * double(total)))
                             return;
-                        std::printf("at\n");
+                        std::printf("cleaning held\n");
                         std::fflush(stdout);
                         for (;;)
                             std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -243,11 +243,11 @@ TEST(ChatExportCleaning, KilledAtAnyMomentLeavesOldOrNew) {
                     {"--gtest_filter=ChatExportCleaning.ChildCleaningUntilKilled"});
         ASSERT_TRUE(child.waitForStarted(10000));
         QByteArray output;
-        while (!output.contains("at\n") && child.state() == QProcess::Running) {
+        while (!output.contains("cleaning held") && child.state() == QProcess::Running) {
             child.waitForReadyRead(1000);
             output += child.readAllStandardOutput();
         }
-        ASSERT_TRUE(output.contains("at\n")) << output.toStdString();
+        ASSERT_TRUE(output.contains("cleaning held")) << output.toStdString();
         child.kill();
         ASSERT_TRUE(child.waitForFinished(10000));
 
