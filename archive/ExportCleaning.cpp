@@ -3,6 +3,7 @@
 #include "archive/ExportHistory.h"
 #include "archive/ExportRewrite.h"
 #include "archive/ExportSplice.h"
+#include "archive/Stopping.h"
 #include "platform/ReplaceFile.h"
 
 #include <QFileInfo>
@@ -17,10 +18,6 @@ ExportCleaning Ended(ExportCleaning::Result result, const QString& error = QStri
     cleaning.result = result;
     cleaning.error = error;
     return cleaning;
-}
-
-bool Stopping(const std::atomic<bool>* stop) {
-    return stop != nullptr && stop->load(std::memory_order_relaxed);
 }
 
 } // namespace

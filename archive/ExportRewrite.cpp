@@ -1,6 +1,7 @@
 #include "archive/ExportRewrite.h"
 
 #include "archive/ExportFile.h"
+#include "archive/Stopping.h"
 #include "archive/TarSource.h"
 
 #include <QFileInfo>
@@ -98,10 +99,6 @@ ExportWrite Failed(const QString& why) {
     ExportWrite write;
     write.error = why;
     return write;
-}
-
-bool Stopping(const std::atomic<bool>* stop) {
-    return stop != nullptr && stop->load(std::memory_order_relaxed);
 }
 
 // Writes data in blocks, looking at stop between them.
