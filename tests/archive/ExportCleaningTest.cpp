@@ -3,6 +3,7 @@
 #include "archive/ExportHistory.h"
 #include "archive/ExportReading.h"
 #include "tests/archive/TarMembers.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/Programs.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleExport.h"
@@ -16,11 +17,6 @@
 #include <thread>
 
 namespace {
-
-QByteArray Bytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A sample export with awkward values, written and read as the page reads it.
 struct ExportFixture {
@@ -44,7 +40,7 @@ struct ExportFixture {
         } else {
             WriteSampleExport(options);
         }
-        original = Bytes(path);
+        original = FileContent(path);
         json = ReadExportJson(path).json;
         ExportParse parse = ReadChatExport(path);
         EXPECT_EQ(parse.result, ExportParse::Result::Read) << parse.error.toStdString();
@@ -160,7 +156,7 @@ TEST(ChatExportCleaning, LeavesTheFileAsItWasWhenItCannotFinish) {
                                     stop = true;
                             });
         EXPECT_EQ(cleaning.result, ExportCleaning::Result::Stopped);
-        EXPECT_EQ(Bytes(f.path), f.original);
+        EXPECT_EQ(FileContent(f.path), f.original);
         EXPECT_EQ(f.Files(), QStringList{"export.tar.gz"});
     }
 
@@ -172,7 +168,7 @@ TEST(ChatExportCleaning, LeavesTheFileAsItWasWhenItCannotFinish) {
         if (expected == ExportCleaning::Result::Failed) {
             EXPECT_FALSE(cleaning.error.isEmpty());
         }
-        EXPECT_EQ(Bytes(f.path), bytes);
+        EXPECT_EQ(FileContent(f.path), bytes);
         EXPECT_EQ(f.Files(), QStringList{"export.tar"});
     };
     // Another export in its place: what was chosen may be other messages there.
@@ -181,7 +177,7 @@ TEST(ChatExportCleaning, LeavesTheFileAsItWasWhenItCannotFinish) {
     other.messages = 600;
     other.seed = 6;
     WriteSampleExport(other);
-    unchanged(ExportCleaning::Result::Changed, Bytes(f.path));
+    unchanged(ExportCleaning::Result::Changed, FileContent(f.path));
     {
         QFile file(f.path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -251,7 +247,7 @@ TEST(ChatExportCleaning, KilledAtAnyMomentLeavesOldOrNew) {
         child.kill();
         ASSERT_TRUE(child.waitForFinished(10000));
 
-        if (Bytes(f.path) == f.original) {
+        if (FileContent(f.path) == f.original) {
             EXPECT_LT(at, 1.0) << "the new file had taken the name";
             continue;
         }

@@ -1,5 +1,5 @@
 #include "export/MessageExport.h"
-#include "tests/export/FileBytes.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 #include "export/TextFileWriter.h"
-#include "tests/export/FileBytes.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/TempDir.h"
 
 #include <QFileInfo>

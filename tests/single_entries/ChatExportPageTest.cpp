@@ -4,6 +4,7 @@
 #include "archive/ExportJson.h"
 #include "archive/ExportReading.h"
 #include "tests/single_entries/PageHarness.h"
+#include "tests/support/FileBytes.h"
 #include "tools/SampleExport.h"
 #include "tools/SampleTar.h"
 
@@ -27,18 +28,13 @@ const QByteArray kJson = R"({"userId": "8:alice", "exportDate": "2025-04-30T12:0
   {"id": "5", "originalarrivaltime": "not a time", "messagetype": "RichText", "content": "undated",
    "from": "8:alice"}]}]})";
 
-QByteArray Read(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 struct ExportFixture : PageHarness {
     QString tar = dir.file("export.tar.gz");
     QByteArray stored;
 
     ExportFixture() {
         EXPECT_TRUE(WriteTar(tar, {{"media/1.jpg", "jpeg"}, {"messages.json", kJson}}));
-        stored = Read(tar);
+        stored = FileContent(tar);
         prompts.paths.push_back(tar);
         Child<QPushButton>("browseButton")->click();
         EXPECT_TRUE(WaitIdle(accountPage));
@@ -75,10 +71,10 @@ TEST(ChatExportPage, OpensAsOneAccountAndListsItsMessagesAsRead) {
     f.prompts.paths.push_back(csv);
     f.Child<QPushButton>("exportAllButton")->click();
     ASSERT_TRUE(f.WaitLoaded());
-    const QString written = QString::fromUtf8(Read(csv));
+    const QString written = QString::fromUtf8(FileContent(csv));
     for (const char* text : {"can't see you", "a < b", "\"\"quoted\"\"", "undated"})
         EXPECT_TRUE(written.contains(QLatin1String(text))) << text;
-    EXPECT_EQ(Read(f.tar), f.stored);
+    EXPECT_EQ(FileContent(f.tar), f.stored);
 }
 
 // The messages.json the file holds now, as its messages' ids.
@@ -142,7 +138,7 @@ TEST(ChatExportPage, BetweenDatesAndReadOnly) {
     EXPECT_EQ(f.prompts.asked.back().text, "2 messages were removed from export.tar.gz.");
     EXPECT_EQ(MessageIdsIn(f.tar), QStringList({"1", "4", "5"}));
 
-    const QByteArray before = Read(f.tar);
+    const QByteArray before = FileContent(f.tar);
     ASSERT_TRUE(QFile::setPermissions(f.tar, QFile::ReadOwner | QFile::ReadUser));
     f.Child<QRadioButton>("allRecordsRadio")->setChecked(true);
     ASSERT_TRUE(f.Show());
@@ -152,7 +148,7 @@ TEST(ChatExportPage, BetweenDatesAndReadOnly) {
     ASSERT_TRUE(f.WaitLoaded());
     EXPECT_EQ(f.prompts.asked.back().text, "Nothing was deleted.\nexport.tar.gz is read-only: it stays as it is.");
     EXPECT_EQ(f.Rows(), 2);
-    EXPECT_EQ(Read(f.tar), before);
+    EXPECT_EQ(FileContent(f.tar), before);
     QFile::setPermissions(f.tar, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
 }
 
@@ -208,7 +204,7 @@ TEST(ChatExportPage, TheHostileSampleIsListedSortedSearchedAndExportedWhole) {
     f.prompts.paths.push_back(txt);
     f.Child<QPushButton>("exportAllButton")->click();
     ASSERT_TRUE(f.WaitLoaded());
-    const QString written = QString::fromUtf8(Read(txt));
+    const QString written = QString::fromUtf8(FileContent(txt));
     for (int row = 0; row < f.Rows(); ++row)
         ASSERT_TRUE(written.contains(f.Cell(row, 0))) << row;
 }

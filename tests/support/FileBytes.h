@@ -1,15 +1,21 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <string>
 
-// The whole content of a file as bytes, for byte-exact comparisons.
-inline std::string FileBytes(const QString& path) {
+// The whole content of a file, or "<missing>" when it cannot be read: a missing file never passes for an empty one.
+inline QByteArray FileContent(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll().toStdString();
+        return QByteArrayLiteral("<missing>");
+    return file.readAll();
+}
+
+// The same as bytes in a std::string, for byte-exact comparisons with string literals.
+inline std::string FileBytes(const QString& path) {
+    return FileContent(path).toStdString();
 }
 
 // Bytes shown as hex pairs, so a failed comparison shows where the files differ.
