@@ -2,7 +2,7 @@
 
 #include "archive/ExportCleaning.h"
 #include "archive/ExportHistory.h"
-#include "platform/JobRunner.h"
+#include "platform/JobCallbacks.h"
 
 #include <QFileInfo>
 
@@ -35,11 +35,7 @@ HistoryDeletion DeleteExportHistory(const HistoryChoice& choice, qint64 counted,
         return outcome;
     }
     const ExportCleaning cleaning =
-        CleanChatExport(choice.databasePath, *choice.chatExport, removed, context ? &context->StopFlag() : nullptr,
-                        [context](qint64 done, qint64 total) {
-                            if (context != nullptr)
-                                context->Progress(done, total);
-                        });
+        CleanChatExport(choice.databasePath, *choice.chatExport, removed, StopFlagOf(context), ProgressTo(context));
     switch (cleaning.result) {
     case ExportCleaning::Result::Cleaned:
         outcome.result = HistoryDeletion::Result::Deleted;

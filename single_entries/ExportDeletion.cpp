@@ -3,7 +3,7 @@
 
 #include "archive/ExportCleaning.h"
 #include "archive/ExportHistory.h"
-#include "platform/JobRunner.h"
+#include "platform/JobCallbacks.h"
 
 #include <QFileInfo>
 
@@ -17,11 +17,7 @@ DeletionOutcome DeleteExportMessages(const QString& path, const std::shared_ptr<
         outcome.errorText = ExportChangedText(file);
         return outcome;
     }
-    const ExportCleaning cleaning = CleanChatExport(path, *contents, removed, context ? &context->StopFlag() : nullptr,
-                                                    [context](qint64 done, qint64 total) {
-                                                        if (context != nullptr)
-                                                            context->Progress(done, total);
-                                                    });
+    const ExportCleaning cleaning = CleanChatExport(path, *contents, removed, StopFlagOf(context), ProgressTo(context));
     switch (cleaning.result) {
     case ExportCleaning::Result::Cleaned:
         outcome.result = DeletionOutcome::Result::Deleted;
