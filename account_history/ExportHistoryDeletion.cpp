@@ -24,12 +24,13 @@ qint64 CountExportHistory(const HistoryChoice& choice) {
 HistoryDeletion DeleteExportHistory(const HistoryChoice& choice, qint64 counted, JobContext* context) {
     HistoryDeletion outcome;
     const std::vector<bool> removed = HistoryFlags(choice);
-    if (counted >= 0 && CountOf(removed) != counted) {
+    const qint64 count = CountOf(removed);
+    if (counted >= 0 && count != counted) {
         outcome.result = HistoryDeletion::Result::Changed;
         return outcome;
     }
     // Nothing to take out: the file is left as it is.
-    if (CountOf(removed) == 0) {
+    if (count == 0) {
         outcome.result = HistoryDeletion::Result::Deleted;
         outcome.chatExport = choice.chatExport;
         return outcome;
