@@ -4,14 +4,12 @@
 #include "archive/ExportReading.h"
 #include "tests/archive/TarMembers.h"
 #include "tests/support/FileBytes.h"
-#include "tests/support/Programs.h"
+#include "tests/support/KilledChild.h"
 #include "tests/support/TempDir.h"
 #include "tools/SampleExport.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <thread>
@@ -229,23 +227,9 @@ TEST(ChatExportCleaning, KilledAtAnyMomentLeavesOldOrNew) {
         ExportFixture f(QStringLiteral("export.tar.gz"), 3000);
         const std::vector<std::string> expected =
             Values(f.json, f.contents, HistoryOf(f.contents, f.Partner(), std::nullopt));
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(kChildEnv, f.path);
-        environment.insert("TALVORO_CLEANING_AT", QString::number(at));
-        child.setProcessEnvironment(environment);
-        WithoutOurConsole(child);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_filter=ChatExportCleaning.ChildCleaningUntilKilled"});
-        ASSERT_TRUE(child.waitForStarted(10000));
-        QByteArray output;
-        while (!output.contains("cleaning held") && child.state() == QProcess::Running) {
-            child.waitForReadyRead(1000);
-            output += child.readAllStandardOutput();
-        }
-        ASSERT_TRUE(output.contains("cleaning held")) << output.toStdString();
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(10000));
+        ASSERT_NO_FATAL_FAILURE(KillChildOnceItSays("ChatExportCleaning.ChildCleaningUntilKilled",
+                                                    {{kChildEnv, f.path}, {"TALVORO_CLEANING_AT", QString::number(at)}},
+                                                    "cleaning held"));
 
         if (FileContent(f.path) == f.original) {
             EXPECT_LT(at, 1.0) << "the new file had taken the name";

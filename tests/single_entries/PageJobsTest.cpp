@@ -7,10 +7,9 @@
 #include "store/DatabaseClasses.h"
 #include "tests/support/BusyHolders.h"
 #include "tests/support/JobLatch.h"
-#include "tests/support/Programs.h"
+#include "tests/support/KilledChild.h"
 
 #include <QLabel>
-#include <QProcess>
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
@@ -146,21 +145,8 @@ TEST(PageJobs, ChildDeletingUntilKilled) {
 // A kill at any moment of a deletion leaves the file sound, with every message still in it.
 TEST(PageJobs, KilledMidTransactionLeavesTheFileWhole) {
     JobPage f;
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TALVORO_DELETING_CHILD_DB", f.db);
-    child.setProcessEnvironment(environment);
-    WithoutOurConsole(child);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=PageJobs.ChildDeletingUntilKilled"});
-    ASSERT_TRUE(child.waitForStarted(10000));
-    QByteArray output;
-    while (!output.contains("deleting") && child.state() == QProcess::Running) {
-        child.waitForReadyRead(1000);
-        output += child.readAllStandardOutput();
-    }
-    ASSERT_TRUE(output.contains("deleting")) << output.toStdString();
-    child.kill();
-    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_NO_FATAL_FAILURE(
+        KillChildOnceItSays("PageJobs.ChildDeletingUntilKilled", {{"TALVORO_DELETING_CHILD_DB", f.db}}, "deleting"));
     EXPECT_EQ(QueryInt(f.db, "select count(*) from pragma_integrity_check where integrity_check = 'ok'"), 1);
     EXPECT_EQ(MessageIds(f.db), f.ids);
 }
