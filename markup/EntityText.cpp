@@ -81,8 +81,9 @@ bool PlainRun(QStringView text, qsizetype from, qsizetype to) {
     return true;
 }
 
-// Length of the named entity starting at text[at] == '&', 0 when none of the five starts there; *value its letter.
-qsizetype NamedAt(QStringView text, qsizetype at, char16_t* value) {
+} // namespace
+
+qsizetype NamedEntityAt(QStringView text, qsizetype at, char16_t* value) {
     const QStringView rest = text.sliced(at + 1);
     for (const Named& named : kNamed)
         if (rest.size() > named.name.size() && rest.startsWith(named.name) && rest[named.name.size()] == u';') {
@@ -90,55 +91,6 @@ qsizetype NamedAt(QStringView text, qsizetype at, char16_t* value) {
             return named.name.size() + 2;
         }
     return 0;
-}
-
-} // namespace
-
-bool ShownInPlace(QString& text) {
-    const QStringView view(text);
-    const qsizetype size = view.size();
-    bool named = false;
-    bool refused = false; // by the parser, were it asked
-    char16_t value = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = view[i].unicode();
-        if (c >= 0x20 && c < 0xD800 && c != u'<' && c != u'&' && c != u'>')
-            continue;
-        if (c == u'<')
-            return false;
-        if (c == u'&') {
-            const qsizetype length = NamedAt(view, i, &value);
-            if (length == 0)
-                return false;
-            named = true;
-            i += length - 1;
-        } else if (c == u'>') {
-            refused = refused || (i >= 2 && view[i - 1] == u']' && view[i - 2] == u']'); // "]]>" is not text
-        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(view[i + 1].unicode())) {
-            ++i;
-        } else {
-            refused = refused || !IsPlainTextChar(c);
-        }
-    }
-    // Without markup the text is shown as stored, whatever it holds.
-    if (!named)
-        return true;
-    if (refused)
-        return false;
-    // Every letter written lies at or before the one read.
-    QChar* letters = text.data();
-    const QStringView written(letters, size);
-    qsizetype write = 0;
-    for (qsizetype read = 0; read < size;) {
-        if (letters[read] == u'&') {
-            read += NamedAt(written, read, &value);
-            letters[write++] = QChar(value);
-        } else {
-            letters[write++] = letters[read++];
-        }
-    }
-    text.truncate(write);
-    return true;
 }
 
 EntityOutcome DecodeEntities(QStringView text, qsizetype firstAmp, QString& out) {

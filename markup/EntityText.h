@@ -14,11 +14,9 @@ enum class EntityOutcome {
 // Gives what the markup parser would give, or Unsure.
 EntityOutcome DecodeEntities(QStringView text, qsizetype firstAmp, QString& out);
 
-// For the loader, in one pass: true when text is shown as it stands (it holds no tag and no entity), or once the five
-// named entities it holds (&lt; &gt; &amp; &quot; &apos;) are decoded in its own memory, as the parser would decode
-// them; false, the text untouched, when the parser must judge it. No new memory for the many messages whose only
-// markup is an apostrophe or a quote.
-bool ShownInPlace(QString& text);
+// Length of the named entity (&lt; &gt; &amp; &quot; &apos;) starting at text[at] == '&', 0 when none of the five
+// starts there; *value its letter.
+qsizetype NamedEntityAt(QStringView text, qsizetype at, char16_t* value);
 
 // Whether code may stand in text as a character of its own, as the parser accepts it.
 inline bool IsPlainTextChar(char32_t code) {

@@ -3,7 +3,7 @@
 
 #include "archive/ChatExport.h"
 #include "markup/ConversionThread.h"
-#include "markup/EntityText.h"
+#include "markup/QuickReading.h"
 
 #include <algorithm>
 #include <limits>
@@ -44,8 +44,10 @@ void MessageLoader::LoadFromExport(const std::atomic<bool>& stop, const std::fun
             continue;
         MessageData& record = records.emplace_back();
         // Shared with the export until its text differs from what is stored.
-        record.body = message.content;
-        if (!ShownInPlace(record.body))
+        const QuickReading reading = ReadQuickly(message.content, record.body);
+        if (reading != QuickReading::Read)
+            record.body = message.content;
+        if (reading == QuickReading::ForParser)
             conversion.Add(int(records.size() - 1), record.body);
         // Its place in the export: what a deletion names.
         record.id = qint64(i);

@@ -1,7 +1,7 @@
 #include "single_entries/Loader.h"
 
 #include "markup/ConversionThread.h"
-#include "markup/EntityText.h"
+#include "markup/QuickReading.h"
 #include "store/DatabaseClasses.h"
 #include "store/Statements.h"
 
@@ -121,16 +121,17 @@ void MessageLoader::LoadFromDatabase(const std::atomic<bool>& stop, const std::f
         if (stop.load(std::memory_order_relaxed))
             break;
         // Listed by the stored text: a message whose markup shows nothing can still be chosen and deleted.
-        const char16_t* body = query.ColumnText(1);
-        if (body == nullptr || *body == 0) {
+        const QStringView body = query.ColumnView(1);
+        if (body.isEmpty()) {
             query.Advance();
             continue;
         }
         MessageData& record = records.emplace_back();
-        QString stored = query.ColumnString(1);
+        const QuickReading reading = ReadQuickly(body, record.body);
+        if (reading != QuickReading::Read)
+            record.body = body.toString();
         // A text to convert keeps its place in memory: the record shares it until its text is written there.
-        record.body = std::move(stored);
-        if (!ShownInPlace(record.body))
+        if (reading == QuickReading::ForParser)
             conversion.Add(int(records.size() - 1), record.body);
         // Unusable until read as an integer: a column that cannot be read must not leave a deletable id.
         record.hasId = false;

@@ -79,13 +79,17 @@ const char16_t* Query::ColumnText(int index) {
     return static_cast<const char16_t*>(sqlite3_column_text16(stmt, index));
 }
 
-QString Query::ColumnString(int index) {
+QStringView Query::ColumnView(int index) {
     const char16_t* text = ColumnText(index);
     if (!text)
-        return QString();
+        return QStringView();
     // Asked after the text, so that it counts the UTF-16 form.
     const int bytes = sqlite3_column_bytes16(stmt, index);
-    return QString(reinterpret_cast<const QChar*>(text), bytes / 2);
+    return QStringView(text, bytes / 2);
+}
+
+QString Query::ColumnString(int index) {
+    return ColumnView(index).toString();
 }
 
 const char16_t* Query::ColumnTextByName(const QString& name) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <atomic>
 
 struct sqlite3;
@@ -23,6 +24,8 @@ public:
 
     // Valid until the next Advance, assignment or destruction; null for SQL NULL.
     const char16_t* ColumnText(int index);
+    // ColumnText with its length, valid until the query moves on; a null view for SQL NULL.
+    QStringView ColumnView(int index);
     // A copy of ColumnText; a null QString for SQL NULL.
     QString ColumnString(int index);
     const char16_t* ColumnTextByName(const QString& name);

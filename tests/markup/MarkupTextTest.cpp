@@ -1,5 +1,5 @@
 #include "markup/MarkupText.h"
-#include "markup/EntityText.h"
+#include "markup/QuickReading.h"
 
 #include <gtest/gtest.h>
 
@@ -130,16 +130,16 @@ TEST(MarkupToText, EntitiesAloneReadAsTheParserReadsThem) {
         const QString parsed = MarkupToText(tag + text);
         // Refused text stands as stored: then the parser's answer is the text with the tag.
         EXPECT_EQ(parsed, quick == text ? tag + text : quick) << text.toStdString();
-        // The loader's in-place decoding of the five named entities gives the same text, or leaves the text alone.
-        QString inPlace(text.constData(), text.size()); // a copy of its own, not shared
-        if (ShownInPlace(inPlace))
-            EXPECT_EQ(inPlace, quick) << text.toStdString();
-        else
-            EXPECT_EQ(inPlace, text) << text.toStdString();
+        // The loader's quick reading of the five named entities gives the same text, or leaves it to the parser.
+        QString read;
+        const QuickReading reading = ReadQuickly(text, read);
+        if (reading != QuickReading::ForParser) {
+            EXPECT_EQ(reading == QuickReading::Read ? read : text, quick) << text.toStdString();
+        }
     }
     for (const char* named : {"it&apos;s &quot;q&quot; a &lt; b &amp;&amp; c &gt; d", "&amp;lt;", "x&amp;"}) {
-        QString text = QString::fromUtf8(named);
-        ASSERT_TRUE(ShownInPlace(text)) << named;
+        QString text;
+        ASSERT_EQ(ReadQuickly(QString::fromUtf8(named), text), QuickReading::Read) << named;
         EXPECT_EQ(text, MarkupToText(QString::fromUtf8(named))) << named;
     }
 }
