@@ -122,7 +122,7 @@ void MessageLoader::LoadFromDatabase(const std::atomic<bool>& stop, const std::f
             break;
         // Listed by the stored text: a message whose markup shows nothing can still be chosen and deleted.
         const QStringView body = query.ColumnView(1);
-        if (body.isEmpty()) {
+        if (body.isEmpty() || body.front() == u'\0') {
             query.Advance();
             continue;
         }
