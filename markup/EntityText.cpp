@@ -71,12 +71,10 @@ bool PlainRun(QStringView text, qsizetype from, qsizetype to) {
                 return false; // "]]>" is not allowed in text
             continue;
         }
-        if (QChar::isHighSurrogate(c) && i + 1 < to && QChar::isLowSurrogate(text[i + 1].unicode())) {
-            ++i;
-            continue;
-        }
-        if (!IsPlainTextChar(c))
+        const qsizetype length = PlainCharLength(text, i);
+        if (length == 0)
             return false;
+        i += length - 1;
     }
     return true;
 }

@@ -23,3 +23,12 @@ inline bool IsPlainTextChar(char32_t code) {
     return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
            (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF);
 }
+
+// The length of the character at text[at] as the parser takes it as text: 2 for a surrogate pair, 1 for any other it
+// accepts, 0 for one it refuses (a control character, a lone surrogate, U+FFFE, U+FFFF).
+inline qsizetype PlainCharLength(QStringView text, qsizetype at) {
+    const char16_t c = text[at].unicode();
+    if (QChar::isHighSurrogate(c) && at + 1 < text.size() && QChar::isLowSurrogate(text[at + 1].unicode()))
+        return 2;
+    return IsPlainTextChar(c) ? 1 : 0;
+}

@@ -133,12 +133,13 @@ private:
                 if (length == 0)
                     return 0;
                 at += length;
-            } else if (QChar::isHighSurrogate(c) && at + 1 < size && QChar::isLowSurrogate(text[at + 1].unicode())) {
-                at += 2;
-            } else if (c == u'<' || c == u'\r' || !IsPlainTextChar(c)) {
+            } else if (c == u'<' || c == u'\r') {
                 return 0;
             } else {
-                ++at;
+                const qsizetype length = PlainCharLength(text, at);
+                if (length == 0)
+                    return 0;
+                at += length;
             }
         }
         return 0;
@@ -230,10 +231,10 @@ QuickReading ReadQuickly(QStringView markup, QString& text) {
             i += length - 1;
         } else if (c == u'>') {
             refused = refused || (i >= 2 && units[i - 1] == u']' && units[i - 2] == u']'); // "]]>" is not text
-        } else if (QChar::isHighSurrogate(c) && i + 1 < size && QChar::isLowSurrogate(units[i + 1])) {
-            ++i;
         } else {
-            refused = refused || !IsPlainTextChar(c);
+            const qsizetype length = PlainCharLength(markup, i);
+            refused = refused || length == 0;
+            i += length > 1 ? 1 : 0;
         }
     }
     // Without markup the text is shown as stored, whatever it holds.
