@@ -11,7 +11,7 @@
 #include <utility>
 
 SortableList::SortableList(QWidget* parent)
-    : QTableView(parent), listModel(new OwnerDataModel(this)),
+    : UniformRowTable(parent), listModel(new OwnerDataModel(this)),
       rowSelection(new RowSelectionModel(listModel, &ownRows, this)) {
     setModel(listModel);
     QItemSelectionModel* qtSelection = selectionModel();
@@ -39,10 +39,7 @@ void SortableList::ApplyLook() {
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Row sizes are never measured: a million rows cost no more than ten.
-    verticalHeader()->hide();
-    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setMinimumSectionSize(0);
-    verticalHeader()->setDefaultSectionSize(RowHeight());
+    SetRowHeight(fontMetrics().height() + 6);
     QHeaderView* header = horizontalHeader();
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
@@ -56,14 +53,10 @@ void SortableList::ApplyLook() {
     setPalette(colours);
 }
 
-int SortableList::RowHeight() const {
-    return fontMetrics().height() + 6;
-}
-
 void SortableList::changeEvent(QEvent* event) {
-    QTableView::changeEvent(event);
+    UniformRowTable::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        verticalHeader()->setDefaultSectionSize(RowHeight());
+        SetRowHeight(fontMetrics().height() + 6);
 }
 
 void SortableList::InsertColumn(int index, const QString& caption, int width) {
@@ -170,7 +163,7 @@ void SortableList::OnColumnClick(int column) {
 }
 
 void SortableList::mouseReleaseEvent(QMouseEvent* event) {
-    QTableView::mouseReleaseEvent(event);
+    UniformRowTable::mouseReleaseEvent(event);
     ctrlPress = QItemSelectionModel::NoUpdate;
     if (event->button() == Qt::LeftButton)
         emit listClicked(event->position().toPoint());
@@ -182,14 +175,14 @@ void SortableList::keyPressEvent(QKeyEvent* event) {
         event->accept();
         return;
     }
-    QTableView::keyPressEvent(event);
+    UniformRowTable::keyPressEvent(event);
 }
 
 QItemSelectionModel::SelectionFlags SortableList::selectionCommand(const QModelIndex& index,
                                                                    const QEvent* event) const {
     if (placingCurrent)
         return QItemSelectionModel::NoUpdate;
-    QItemSelectionModel::SelectionFlags command = QTableView::selectionCommand(index, event);
+    QItemSelectionModel::SelectionFlags command = UniformRowTable::selectionCommand(index, event);
     if (!(command & QItemSelectionModel::Toggle) || !index.isValid() || event == nullptr)
         return command;
     // Qt would pick a Ctrl+click's direction from its own record, which does not hold the selection.
@@ -209,7 +202,7 @@ QModelIndex SortableList::moveCursor(CursorAction action, Qt::KeyboardModifiers 
         const int column = currentIndex().isValid() ? currentIndex().column() : 0;
         return model()->index(action == MoveHome ? 0 : rows - 1, column);
     }
-    return QTableView::moveCursor(action, modifiers);
+    return UniformRowTable::moveCursor(action, modifiers);
 }
 
 void SortableList::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {

@@ -2,15 +2,15 @@
 
 #include "controls/OwnerDataModel.h"
 #include "controls/RowSelection.h"
+#include "controls/UniformRowTable.h"
 
-#include <QTableView>
 #include <functional>
 
 // A virtual report list: the owner sets the row count and answers each shown cell's text. Holds the sort
 // state, shows the sort mark in the header and turns header clicks into sort requests.
 class RowSelectionModel;
 
-class SortableList : public QTableView {
+class SortableList : public UniformRowTable {
     Q_OBJECT
 public:
     explicit SortableList(QWidget* parent = nullptr);
@@ -70,8 +70,6 @@ protected:
     void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
 private:
-    int RowHeight() const;
-
     OwnerDataModel* listModel;
     RowFlags ownRows;
     RowSelectionModel* rowSelection;

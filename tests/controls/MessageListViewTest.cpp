@@ -47,7 +47,7 @@ protected:
         return rows;
     }
 
-    QPoint RowPoint(int row) const { return QPoint(20, list->rowViewportPosition(row) + list->rowHeight(row) / 2); }
+    QPoint RowPoint(int row) const { return QPoint(20, list->RowTop(row) + list->RowHeight() / 2); }
 
     MessageRecorder page;
     MessageListView* list = nullptr;
@@ -243,7 +243,7 @@ TEST_F(MessageListViewTest, ClicksHitTestsAndActivation) {
     EXPECT_EQ(clickedAt, RowPoint(2));
     EXPECT_EQ(selectedAtClick, 2);
     EXPECT_EQ(list->HitTest(RowPoint(2)), 2);
-    EXPECT_EQ(list->HitTest(QPoint(20, list->rowViewportPosition(4) + 5 * list->rowHeight(4))), -1);
+    EXPECT_EQ(list->HitTest(QPoint(20, list->RowTop(4) + 5 * list->RowHeight())), -1);
 
     // A double-click arrives after the press and release of its first click.
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, RowPoint(3));
