@@ -3,6 +3,7 @@
 #include "controls/UniformRowTable.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QHeaderView>
 #include <QImage>
 #include <QScrollBar>
@@ -185,6 +186,41 @@ TEST_P(UniformRowTableTest, FitsAColumnToTheRowsAroundTheViewAsTheTableView) {
             EXPECT_EQ(plain.columnWidth(column), uniform.columnWidth(column)) << value << " " << column;
         }
         ExpectSame(qPrintable(QStringLiteral("fitted at %1").arg(value)));
+    }
+}
+
+// Screen readers ask Qt's accessible table, which answers from the view's geometry.
+TEST_P(UniformRowTableTest, ScreenReadersReadTheSameTable) {
+    ScrollTo(40);
+    Click(43, Qt::NoModifier);
+    Click(45, Qt::ShiftModifier);
+    ExpectSame("rows chosen");
+    QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&plain);
+    QAccessibleInterface* b = QAccessible::queryAccessibleInterface(&uniform);
+    ASSERT_TRUE(a && a->tableInterface() && b && b->tableInterface());
+    EXPECT_EQ(a->role(), b->role());
+    EXPECT_EQ(a->childCount(), b->childCount());
+    EXPECT_EQ(a->tableInterface()->rowCount(), b->tableInterface()->rowCount());
+    EXPECT_EQ(a->tableInterface()->selectedRowCount(), b->tableInterface()->selectedRowCount());
+    const QPoint shift = uniform.mapToGlobal(QPoint()) - plain.mapToGlobal(QPoint());
+    const auto same = [&](QAccessibleInterface* x, QAccessibleInterface* y, const char* where) {
+        ASSERT_EQ(x == nullptr, y == nullptr) << where;
+        if (x == nullptr)
+            return;
+        EXPECT_EQ(x->text(QAccessible::Name), y->text(QAccessible::Name)) << where;
+        EXPECT_EQ(x->rect().translated(shift), y->rect()) << where;
+        EXPECT_EQ(x->state().invisible, y->state().invisible) << where;
+        EXPECT_EQ(x->state().selected, y->state().selected) << where;
+    };
+    for (int row : {0, 40, 43, 45, 52, 299}) {
+        for (int column = 0; column < 3; ++column)
+            same(a->tableInterface()->cellAt(row, column), b->tableInterface()->cellAt(row, column),
+                 qPrintable(QStringLiteral("cell %1,%2").arg(row).arg(column)));
+    }
+    for (int y = 0; y < plain.height(); y += 9) {
+        const QPoint at = plain.mapToGlobal(QPoint(60, y));
+        same(a->childAt(at.x(), at.y()), b->childAt(at.x() + shift.x(), at.y() + shift.y()),
+             qPrintable(QStringLiteral("at %1").arg(y)));
     }
 }
 
