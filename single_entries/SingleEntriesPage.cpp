@@ -4,7 +4,6 @@
 #include "controls/MessageListView.h"
 #include "controls/ProgressWindow.h"
 #include "controls/SearchBox.h"
-#include "platform/FreedMemory.h"
 #include "single_entries/Counts.h"
 #include "single_entries/Loader.h"
 #include "single_entries/MessageLoads.h"
@@ -247,8 +246,7 @@ void SingleEntriesPage::TakeLoadResult(LoadResult&& result) {
         return;
     }
     messages.Replace(std::move(result));
-    // The load freed the last list's records and its own buffers.
-    ReturnFreedMemory();
+
     List()->SetRowCount(messages.RowCount());
     ShowCount(messages.RowCount(), QStringLiteral("Total Records:"));
     List()->RepaintAll();
