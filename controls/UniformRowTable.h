@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPen>
 #include <QPointer>
 #include <QTableView>
 
@@ -50,7 +51,13 @@ private:
     void RowsChanged();
     void DrawCell(QPainter& painter, QStyleOptionViewItem option, const QModelIndex& index,
                   const QModelIndex& hovered) const;
-    void DrawGrid(QPainter& painter, const QRect& area, int top, int bottom, int left, int right) const;
+    // The grid's pen and whether the style wants the outer edges drawn: asked of the style once per paint.
+    struct GridLook {
+        QPen pen;
+        bool outerEdges = false;
+    };
+    void DrawGrid(QPainter& painter, const GridLook& look, const QRect& area, int top, int bottom, int left,
+                  int right) const;
 
     QStringListModel* noRows;
     QPointer<QObject> modelWatch;

@@ -8,6 +8,25 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
+
+namespace {
+
+// The first and last visual columns under the viewport's x from left to right, left to right as shown; a side
+// beyond the columns stands for the first or the last.
+std::pair<int, int> VisualColumnsAt(const QHeaderView& columns, int left, int right, bool rightToLeft) {
+    int first = columns.visualIndexAt(left);
+    int last = columns.visualIndexAt(right);
+    if (rightToLeft)
+        std::swap(first, last);
+    if (first < 0)
+        first = 0;
+    if (last < 0)
+        last = columns.count() - 1;
+    return {first, last};
+}
+
+} // namespace
 
 void UniformRowTable::paintEvent(QPaintEvent* event) {
     QStyleOptionViewItem option;
@@ -18,6 +37,12 @@ void UniformRowTable::paintEvent(QPaintEvent* event) {
     if (columns->count() == 0 || rows == 0 || itemDelegate() == nullptr)
         return;
     const bool grid = showGrid();
+    GridLook gridLook;
+    if (grid) {
+        const QRgb colour = QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this));
+        gridLook.pen = QPen(QColor::fromRgba(colour), 1, gridStyle());
+        gridLook.outerEdges = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
+    }
     const int gridSize = grid ? 1 : 0;
     const bool alternate = alternatingRowColors();
     const bool rightToLeft = isRightToLeft();
@@ -32,14 +57,7 @@ void UniformRowTable::paintEvent(QPaintEvent* event) {
     int lastRow = RowAt(viewport()->height());
     if (lastRow < 0)
         lastRow = rows - 1;
-    int firstColumn = columns->visualIndexAt(0);
-    int lastColumn = columns->visualIndexAt(columns->width());
-    if (rightToLeft)
-        std::swap(firstColumn, lastColumn);
-    if (firstColumn < 0)
-        firstColumn = 0;
-    if (lastColumn < 0)
-        lastColumn = columns->count() - 1;
+    const auto [firstColumn, lastColumn] = VisualColumnsAt(*columns, 0, columns->width(), rightToLeft);
     const int columnsShown = lastColumn - firstColumn + 1;
     // A cell reaching into two parts of the region is drawn once.
     QBitArray drawn((lastRow - firstRow + 1) * columnsShown);
@@ -52,14 +70,7 @@ void UniformRowTable::paintEvent(QPaintEvent* event) {
             area.setRight(std::min(area.right(), contentRight));
         if (!area.isValid())
             continue;
-        int left = columns->visualIndexAt(area.left());
-        int right = columns->visualIndexAt(area.right());
-        if (rightToLeft)
-            std::swap(left, right);
-        if (left < 0)
-            left = 0;
-        if (right < 0)
-            right = columns->count() - 1;
+        const auto [left, right] = VisualColumnsAt(*columns, area.left(), area.right(), rightToLeft);
         const int top = RowAt(area.top());
         int bottom = RowAt(area.bottom());
         if (bottom < 0)
@@ -88,7 +99,7 @@ void UniformRowTable::paintEvent(QPaintEvent* event) {
             }
         }
         if (grid)
-            DrawGrid(painter, area, top, bottom, left, right);
+            DrawGrid(painter, gridLook, area, top, bottom, left, right);
     }
 }
 
@@ -109,12 +120,10 @@ void UniformRowTable::DrawCell(QPainter& painter, QStyleOptionViewItem option, c
     itemDelegateForIndex(index)->paint(&painter, option, index);
 }
 
-void UniformRowTable::DrawGrid(QPainter& painter, const QRect& area, int top, int bottom, int left, int right) const {
-    QStyleOptionViewItem option;
-    initViewItemOption(&option);
-    const QColor colour = QColor::fromRgba(QRgb(style()->styleHint(QStyle::SH_Table_GridLineColor, &option, this)));
+void UniformRowTable::DrawGrid(QPainter& painter, const GridLook& look, const QRect& area, int top, int bottom,
+                               int left, int right) const {
     const QPen old = painter.pen();
-    painter.setPen(QPen(colour, 1, gridStyle()));
+    painter.setPen(look.pen);
     for (int row = top; row <= bottom; ++row) {
         const int y = RowTop(row) + rowHeight - 1;
         painter.drawLine(QLineF(area.left(), y, area.right(), y).translated(0.5, 0.5));
@@ -129,13 +138,12 @@ void UniformRowTable::DrawGrid(QPainter& painter, const QRect& area, int top, in
             x += columnWidth(column) - 1;
         painter.drawLine(QLineF(x, area.top(), x, area.bottom()).translated(0.5, 0.5));
     }
-    const bool edges = style()->styleHint(QStyle::SH_Table_AlwaysDrawLeftTopGridLines, &option, this);
-    if (edges && columns->isHidden()) {
+    if (look.outerEdges && columns->isHidden()) {
         const int y = RowTop(top);
         if (y == area.top())
             painter.drawLine(area.left(), y, area.right(), y);
     }
-    if (edges) {
+    if (look.outerEdges) {
         // The row header is always hidden: the first column's outer edge.
         const int column = columns->logicalIndex(left);
         if (!columns->isSectionHidden(column)) {
