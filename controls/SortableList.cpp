@@ -10,6 +10,15 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+
+// Row sizes are never measured: a million rows cost no more than ten.
+int RowHeightFor(const QWidget& list) {
+    return list.fontMetrics().height() + 6;
+}
+
+} // namespace
+
 SortableList::SortableList(QWidget* parent)
     : UniformRowTable(parent), listModel(new OwnerDataModel(this)),
       rowSelection(new RowSelectionModel(listModel, &ownRows, this)) {
@@ -38,8 +47,7 @@ void SortableList::ApplyLook() {
     setWordWrap(false);
     setTextElideMode(Qt::ElideRight);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    // Row sizes are never measured: a million rows cost no more than ten.
-    SetRowHeight(fontMetrics().height() + 6);
+    SetRowHeight(RowHeightFor(*this));
     QHeaderView* header = horizontalHeader();
     header->setSectionsClickable(true);
     header->setHighlightSections(false);
@@ -56,7 +64,7 @@ void SortableList::ApplyLook() {
 void SortableList::changeEvent(QEvent* event) {
     UniformRowTable::changeEvent(event);
     if (event->type() == QEvent::FontChange)
-        SetRowHeight(fontMetrics().height() + 6);
+        SetRowHeight(RowHeightFor(*this));
 }
 
 void SortableList::InsertColumn(int index, const QString& caption, int width) {

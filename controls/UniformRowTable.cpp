@@ -10,7 +10,6 @@
 UniformRowTable::UniformRowTable(QWidget* parent) : QTableView(parent), noRows(new QStringListModel(this)) {
     verticalHeader()->setModel(noRows);
     verticalHeader()->hide();
-    setHorizontalScrollMode(ScrollPerPixel);
 }
 
 void UniformRowTable::SetRowHeight(int height) {
