@@ -206,6 +206,7 @@ QString BusiestContact(PageRig& rig) {
 // Delete History on the Account History page for one contact, on a fresh copy each run: the count job, the
 // question (answered Ok) and the deletion job.
 void HistoryDeletion(PageRig& rig, int runs, const QString& name) {
+    rig.ShowAccountHistoryPage();
     AccountHistoryPage& main = rig.Main();
     QComboBox* list = main.findChild<QComboBox*>(QStringLiteral("contactList"));
     if (list == nullptr || name.isEmpty()) {

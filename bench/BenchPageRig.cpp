@@ -139,37 +139,44 @@ PageRig::PageRig(const BenchOptions& options, const char* group) : profile(Prepa
 #endif
     }
 
-    main = std::make_unique<AccountHistoryPage>(prompts);
-    page = std::make_unique<SingleEntriesPage>(prompts);
+    window = std::make_unique<MainWindow>(prompts);
     // The pages find their account when they open; afterwards the lookup goes back to the user's own folder.
-    const bool redirected = WithDataFolder(group, appData, [this] {
-        main->DiscoverAccounts();
-        page->Initialize();
-    });
+    bool created = false;
+    const bool redirected = WithDataFolder(group, appData, [&] { created = window->CreatePages(); });
     if (!redirected)
         return;
+    main = window->AccountHistory();
+    page = window->SingleEntries();
+    if (!created || main == nullptr || page == nullptr) {
+        std::fprintf(stderr, "%s: the main window made no pages\n", group);
+        return;
+    }
     const int account = main->SelectedAccount();
     if (account < 0) {
         std::fprintf(stderr, "%s: no account discovered under %s\n", group, qPrintable(appData));
         return;
     }
     original = main->Accounts()[size_t(account)].databasePath;
-    // Shown, so that what a change of the list repaints is part of what is measured.
-    main->show();
+    // Shown, so that what a change of the list repaints is part of what is measured. The Single Entries page is
+    // brought to the front as its switcher item does, except that its first load is left to Load.
+    window->show();
+    main->hide();
     page->show();
     ready = true;
 }
 
-PageRig::~PageRig() {
-    page.reset(); // before the account page it points to
-    main.reset();
+void PageRig::ShowAccountHistoryPage() {
+    page->hide();
+    main->show();
 }
+
+PageRig::~PageRig() = default;
 
 double PageRig::Load(LoopGapProbe& probe, StallRuns& stalls, double& handOverMs) {
     AccountHistoryPageAccess::MarkHistoryChanged(*main); // makes the hand-over reload
     probe.Start();
     const double seconds = SecondsOf([&] {
-        handOverMs = MillisecondsOf([&] { page->ShowAccount(main.get()); });
+        handOverMs = MillisecondsOf([&] { page->ShowAccount(main); });
         WaitPageIdle();
     });
     stalls.Stop(probe);
@@ -178,7 +185,7 @@ double PageRig::Load(LoopGapProbe& probe, StallRuns& stalls, double& handOverMs)
 
 bool PageRig::LoadNow() {
     AccountHistoryPageAccess::MarkHistoryChanged(*main);
-    page->ShowAccount(main.get());
+    page->ShowAccount(main);
     WaitPageIdle();
     return page->Messages().Count() > 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "account_history/AccountHistoryPage.h"
+#include "app/MainWindow.h"
 #include "bench/Bench.h"
 #include "platform/Prompts.h"
 #include "single_entries/MessageSet.h"
@@ -93,8 +94,8 @@ private:
     std::unique_ptr<QObject> context; // disconnects on destruction
 };
 
-// The Account History and Single Entries pages over the benchmark's account, shown offscreen as the user has them,
-// answered by scripted prompts.
+// The program's main window over the benchmark's account, shown offscreen as the user has it with the Single Entries
+// page in front, answered by scripted prompts.
 class PageRig {
 public:
     // group names the benchmark group in what is printed when no account is found.
@@ -104,6 +105,8 @@ public:
     // An account was discovered (else a reason was printed).
     bool Ready() const { return ready; }
     AccountHistoryPage& Main() { return *main; }
+    // Brings the Account History page to the front, as its switcher item does (the Single Entries page is idle).
+    void ShowAccountHistoryPage();
     SingleEntriesPage& Page() { return *page; }
     const BenchProfile& Profile() const { return profile; }
     ScriptedPrompts prompts;
@@ -136,8 +139,10 @@ public:
 private:
     BenchProfile profile;
     std::unique_ptr<QTemporaryDir> scratch;
-    std::unique_ptr<AccountHistoryPage> main;
-    std::unique_ptr<SingleEntriesPage> page;
+    std::unique_ptr<MainWindow> window;
+    // The window's pages.
+    AccountHistoryPage* main = nullptr;
+    SingleEntriesPage* page = nullptr;
     QString original;
     bool ready = false;
     MessageSet::RecordsPtr loadOrder;
