@@ -130,11 +130,11 @@ bool MessageSet::ApplyRemoval(RemovalJob& job) {
     // The rows are changed in place: new memory of a million rows costs more than going over them.
     const std::vector<int>& newPosition = job.newPosition;
     for (size_t read = 0; read < newPosition.size(); ++read) {
-        const uint8_t state = selected[read];
+        const bool state = selected[read];
         const int moved = newPosition[read];
         if (moved >= 0)
             selected[size_t(moved)] = state;
-        else if (state & kSelected)
+        else if (state)
             --selectedCount;
     }
     selected.resize(job.remaining->size());
@@ -145,16 +145,13 @@ bool MessageSet::ApplyRemoval(RemovalJob& job) {
         Remap(found, newPosition);
         if (sortColumn != -1) {
             // A sorted result goes back to the order of the whole list, as a new search would give it.
+            std::vector<bool> inResult(selected.size(), false);
             for (const int position : found)
-                selected[size_t(position)] |= kFound;
+                inResult[size_t(position)] = true;
             size_t write = 0;
-            for (const int position : order) {
-                uint8_t& state = selected[size_t(position)];
-                if (state & kFound) {
-                    state &= uint8_t(~kFound);
+            for (const int position : order)
+                if (inResult[size_t(position)])
                     found[write++] = position;
-                }
-            }
         }
         sortColumn = -1;
         sortDescending = false;

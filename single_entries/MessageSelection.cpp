@@ -9,9 +9,9 @@ void MessageSet::SelectRows(int first, int last, bool on) {
     first = std::max(first, 0);
     last = std::min(last, RowCount() - 1);
     for (int row = first; row <= last; ++row) {
-        uint8_t& state = selected[size_t(PositionOfRow(row))];
-        if (bool(state) != on) {
-            state = on ? kSelected : 0;
+        const size_t position = size_t(PositionOfRow(row));
+        if (selected[position] != on) {
+            selected[position] = on;
             selectedCount += on ? 1 : -1;
         }
     }
@@ -19,18 +19,18 @@ void MessageSet::SelectRows(int first, int last, bool on) {
 
 void MessageSet::SelectAll(bool on) {
     if (!on || !filtered) {
-        std::fill(selected.begin(), selected.end(), on ? kSelected : 0);
+        selected.assign(selected.size(), on);
         selectedCount = on ? int(selected.size()) : 0;
         return;
     }
     // Only shown messages are ever selected, so the found ones are all there are now.
     for (const int position : found)
-        selected[size_t(position)] = kSelected;
+        selected[size_t(position)] = true;
     selectedCount = int(found.size());
 }
 
 bool MessageSet::IsRowSelected(int row) const {
-    return row >= 0 && row < RowCount() && selected[size_t(PositionOfRow(row))] != 0;
+    return row >= 0 && row < RowCount() && selected[size_t(PositionOfRow(row))];
 }
 
 int MessageSet::NextSelectedRow(int after) const {
@@ -81,7 +81,7 @@ MessageSet::Chosen MessageSet::ChooseSelected() const {
     chosen.generation = generation;
     chosen.positions.reserve(size_t(selectedCount));
     for (const int position : filtered ? found : order)
-        if (selected[size_t(position)] & kSelected)
+        if (selected[size_t(position)])
             AddChosen(chosen, position);
     return chosen;
 }

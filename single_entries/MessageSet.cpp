@@ -52,7 +52,7 @@ void MessageSet::ResetRows(std::vector<int>* loadOrder) {
     searchText.clear();
     sortColumn = -1;
     sortDescending = false;
-    std::vector<uint8_t>(count, 0).swap(selected);
+    std::vector<bool>(count, false).swap(selected);
     selectedCount = 0;
     currentPosition = -1;
 }
@@ -189,14 +189,15 @@ bool MessageSet::ApplySearch(SearchJob&& job) {
         searchText = job.text;
         if (selectedCount > 0) {
             // Selected messages outside the result leave the selection.
-            for (const int position : found)
-                if (selected[size_t(position)] & kSelected)
-                    selected[size_t(position)] = kSelected | kFound;
+            std::vector<bool> kept(selected.size(), false);
             selectedCount = 0;
-            for (uint8_t& state : selected) {
-                state = state == (kSelected | kFound) ? kSelected : 0;
-                selectedCount += state;
+            for (const int position : found) {
+                if (selected[size_t(position)]) {
+                    kept[size_t(position)] = true;
+                    ++selectedCount;
+                }
             }
+            selected.swap(kept);
         }
     }
     Advance();

@@ -161,11 +161,6 @@ public:
     int Remove(const Chosen& chosen);
 
 private:
-    // Bits of a selection byte. Besides the selected state it carries a mark that lives only within one call: a
-    // position that a search result keeps.
-    static constexpr uint8_t kSelected = 1;
-    static constexpr uint8_t kFound = 2;
-
     void Advance() { ++generation; }
     void AddChosen(Chosen& chosen, int position) const;
     // The whole list in load order (loadOrder: one a load made, used when it is 0, 1, 2, …), no search, no sort,
@@ -181,7 +176,7 @@ private:
     QString searchText;
     int sortColumn = -1;
     bool sortDescending = false;
-    std::vector<uint8_t> selected; // by position
+    std::vector<bool> selected; // by position: a bit each, the list's only memory per message beside its order
     int selectedCount = 0;
     int currentPosition = -1;
     unsigned generation = 0;
