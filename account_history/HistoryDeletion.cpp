@@ -30,6 +30,13 @@ std::vector<SqlValue> Parameters(const QString& name, const std::optional<DateRa
     return values;
 }
 
+// Whether the file says which chats are group chats; where it cannot, every chat named after the contact goes, as
+// before: nothing is kept on a guess.
+bool GroupChatsKnown(Database& db) {
+    Query q = db.OpenQuery(Statements::kCountGroupChatColumns);
+    return !q.AtEnd() && q.ColumnInt(0, 0) == 3;
+}
+
 QString NoSuchFile(const QString& path) {
     return QStringLiteral("The database file %1 does not exist any more.").arg(QDir::toNativeSeparators(path));
 }
@@ -49,8 +56,10 @@ HistoryDeletion DeleteContactHistory(const QString& databasePath, const QString&
         inTransaction = true;
         const std::vector<SqlValue> values = Parameters(name, range);
         qint64 deleted = 0;
-        for (const QString& sql : {Statements::DeleteByPartner(bool(range)), Statements::DeleteByChatname(bool(range)),
-                                   Statements::DeleteByAuthor(bool(range))}) {
+        const bool groupsKnown = GroupChatsKnown(db);
+        for (const QString& sql :
+             {Statements::DeleteByPartner(bool(range)), Statements::DeleteByChatname(bool(range), groupsKnown),
+              Statements::DeleteByAuthor(bool(range))}) {
             Query q = db.OpenQuery(sql, values);
             deleted += db.LastChanges();
         }
@@ -83,13 +92,16 @@ HistoryDeletion DeleteContactHistory(const QString& databasePath, const QString&
 }
 
 qint64 CountContactHistory(const QString& databasePath, const QString& name, const std::optional<DateRange>& range,
-                           QString* reason, int busyTimeoutMs, JobContext* context) {
+                           QString* reason, int busyTimeoutMs, JobContext* context, qint64* ownInGroupChats) {
     try {
         Database db;
         db.ApplyBusyTimeout(busyTimeoutMs);
         Watch(db, context);
         db.Open(databasePath);
-        Query q = db.OpenQuery(Statements::CountContactHistory(bool(range)), Parameters(name, range));
+        Query q =
+            db.OpenQuery(Statements::CountContactHistory(bool(range), GroupChatsKnown(db)), Parameters(name, range));
+        if (ownInGroupChats)
+            *ownInGroupChats = q.AtEnd() ? 0 : q.ColumnInt64(1, 0);
         return q.AtEnd() ? 0 : q.ColumnInt64(0, 0);
     } catch (const DatabaseError& e) {
         if (reason)

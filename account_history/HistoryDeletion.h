@@ -26,7 +26,9 @@ struct HistoryDeletion {
 };
 
 // Deletes, in the database at `databasePath`, the history exchanged with the contact `name`: all of it, or
-// with `range` only the messages stamped strictly between its bounds. The three deletions run in one
+// with `range` only the messages stamped strictly between its bounds. That is every message with the contact as
+// dialog partner, of a one-to-one chat named after the contact (a group chat the contact started keeps everyone
+// else's messages) and written by the contact. The three deletions run in one
 // transaction: either all of them take effect or none does. With mostMessages >= 0 (the count the user was asked
 // about), a history that has grown since is left whole. With a context (run as a job) it can be stopped, which
 // rolls everything back.
@@ -36,7 +38,7 @@ HistoryDeletion DeleteContactHistory(const QString& databasePath, const QString&
                                      JobContext* context = nullptr);
 
 // How many messages DeleteContactHistory would delete with the same arguments; -1 on failure, with *reason
-// saying why in one sentence.
+// saying why in one sentence. *ownInGroupChats gets how many of them the contact wrote in group chats.
 qint64 CountContactHistory(const QString& databasePath, const QString& name, const std::optional<DateRange>& range,
                            QString* reason, int busyTimeoutMs = Database::kDefaultBusyTimeoutMs,
-                           JobContext* context = nullptr);
+                           JobContext* context = nullptr, qint64* ownInGroupChats = nullptr);

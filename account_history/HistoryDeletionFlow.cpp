@@ -37,6 +37,7 @@ void HistoryDeletionFlow::Start(const HistoryChoice& choice) {
     // The question says how much goes: counted first, with the deletion's own conditions.
     struct Counted {
         qint64 count = -1;
+        qint64 ownInGroupChats = 0;
         QString reason;
     };
     auto counted = std::make_shared<Counted>();
@@ -45,7 +46,8 @@ void HistoryDeletionFlow::Start(const HistoryChoice& choice) {
         [counted, choice](JobContext& context) {
             counted->count = choice.chatExport ? CountExportHistory(choice)
                                                : CountContactHistory(choice.databasePath, choice.name, choice.bounds,
-                                                                     &counted->reason, choice.busyTimeoutMs, &context);
+                                                                     &counted->reason, choice.busyTimeoutMs, &context,
+                                                                     &counted->ownInGroupChats);
         },
         [this, counted, choice](bool stopped) {
             if (stopped || jobs.Stopping())
@@ -55,8 +57,12 @@ void HistoryDeletionFlow::Start(const HistoryChoice& choice) {
                                    PromptIcon::Warning);
                 return;
             }
-            const QString text = QStringLiteral("%1\n%2 message(s) %3 will be deleted.")
-                                     .arg(kQuestion, QLocale::system().toString(counted->count), choice.what);
+            QString text = QStringLiteral("%1\n%2 message(s) %3 will be deleted.")
+                               .arg(kQuestion, QLocale::system().toString(counted->count), choice.what);
+            if (counted->ownInGroupChats > 0)
+                text += QStringLiteral("\n%1 of them are the contact's own messages in group chats; the other "
+                                       "people's messages there are kept.")
+                            .arg(QLocale::system().toString(counted->ownInGroupChats));
             if (prompts.MessageBox(page, text, QStringLiteral("Confirm deletion"), PromptButtons::OkCancel,
                                    PromptIcon::Warning) != PromptAnswer::Ok ||
                 jobs.Stopping())

@@ -19,11 +19,19 @@ QString SelectByAuthor();
 // 2 and 3 are the low and high bound, both exclusive.
 QString DeleteByPartner(bool withRange);
 // The chats whose `chatname` begins with "#", the name and "/": the name is matched literally
-// (its `_`, `%` and `\` too), ASCII letters regardless of case.
-QString DeleteByChatname(bool withRange);
+// (its `_`, `%` and `\` too), ASCII letters regardless of case. Group chats are named so too: with groupsKnown
+// (the file's Conversations say which chats are groups, see kCountGroupChatColumns) a group chat the contact
+// started is not taken by its name, only one-to-one chats are.
+QString DeleteByChatname(bool withRange, bool groupsKnown);
 QString DeleteByAuthor(bool withRange);
-// The number of messages the three deletions above take together, with the same parameters.
-QString CountContactHistory(bool withRange);
+// The number of messages the three deletions above take together, with the same parameters, and how many of them
+// are the contact's own messages in group chats (0 without groupsKnown).
+QString CountContactHistory(bool withRange, bool groupsKnown);
+// 3 when Messages.convo_id, Conversations.id and Conversations.type all exist: then a message's chat is a group chat
+// when its Conversations row has type 2.
+inline const QString kCountGroupChatColumns =
+    QStringLiteral("select (select count(*) from pragma_table_info('Messages') where name = 'convo_id') + "
+                   "(select count(*) from pragma_table_info('Conversations') where name in ('id', 'type'))");
 
 // The message load; columns id, body_xml, author, from_dispname, dialog_partner, timestamp,
 // chatname; no order. The ranged one carries its two exclusive bounds in its text.

@@ -130,6 +130,59 @@ TEST_P(WholeHistory, DeletesExactlyThatContactsRows) {
 INSTANTIATE_TEST_SUITE_P(Names, WholeHistory,
                          ::testing::Values("john", "o'neil", "quo\"te", "under_score", "per%cent"));
 
+// A group chat is named after whoever started it, as a one-to-one chat is. The contact's own messages there go
+// (by author), everyone else's stay; a chat the file does not mark as a group still goes whole by its name.
+TEST(HistoryDeletion, GroupChatTheContactStartedKeepsOtherPeoplesMessages) {
+    struct Case {
+        const char* label;
+        const char* schemaChange; // run on the file before the page opens it
+        QStringList deleted;      // besides the contact's three rows
+        QString groupsLine;       // the question's line on group chats, or nothing
+    };
+    const QString groupsLine =
+        "\n1 of them are the contact's own messages in group chats; the other people's messages there are kept.";
+    const Case cases[] = {
+        {"groups_known", "", {"bob|group-own", "bob|no-row", "bob|one-to-one"}, groupsLine},
+        // Without the chats' types nothing is kept on a guess: every chat named after the contact goes.
+        {"no_types",
+         "drop table Conversations",
+         {"bob|group-own", "bob|group-mine", "bob|group-carol", "bob|no-row", "bob|one-to-one"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        DeletionFixture f({"bob", "carol"}, [&c](FixtureDb& db) {
+            const QString group = "#bob/$abc123";
+            db.AddMessage(Message("bob", "bob|group-own", 1000, "Bob", "", group));
+            db.AddMessage(Message(kOwner, "bob|group-mine", 1000, "Me", "", group));
+            db.AddMessage(Message("zed", "bob|group-carol", 1000, "Zed", "", group));
+            db.AddMessage(Message(kOwner, "bob|no-row", 1000, "Me", "", "#bob/$other;1"));
+            db.AddMessage(Message(kOwner, "bob|one-to-one", 1000, "Me", "", "#bob/$me;5"));
+            db.Exec("insert into Conversations (id, identity, type) values (7, '#bob/$abc123', 2), (9, 'bob', 1)");
+            db.Exec("update Messages set convo_id = 7 where chatname = '#bob/$abc123'");
+            db.Exec("update Messages set convo_id = 8 where chatname = '#bob/$other;1'");
+            db.Exec("update Messages set convo_id = 9 where chatname = '#bob/$me;5'");
+            if (*c.schemaChange)
+                db.Exec(c.schemaChange);
+        });
+        f.SelectContact("bob");
+        const QString shown = PageForm(*f.page).contactList->currentText();
+        f.prompts.answers = {PromptAnswer::Ok};
+
+        f.page->DeleteChosenHistory();
+        WaitIdle(*f.page);
+
+        QSet<QString> deleted{Body("bob", "author"), Body("bob", "partner"), Body("bob", "chat")};
+        for (const QString& body : c.deleted)
+            deleted << body;
+        ASSERT_EQ(f.prompts.asked.size(), 1u);
+        EXPECT_TRUE(f.prompts.asked[0].text.endsWith(
+            QStringLiteral("\n%1 message(s) with %2 will be deleted.").arg(deleted.size()).arg(shown) + c.groupsLine))
+            << f.prompts.asked[0].text.toStdString();
+        ExpectDeleted(f.dbPath, f.before, deleted);
+    }
+}
+
 struct RangeCase {
     const char* label;
     QDate start;
