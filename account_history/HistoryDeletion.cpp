@@ -72,7 +72,7 @@ HistoryDeletion DeleteContactHistory(const QString& databasePath, const QString&
             return outcome;
         }
         // A commit that finds readers still holding the file returns SQLITE_BUSY and leaves the transaction open.
-        RunCommand(db, Statements::kCommitTransaction);
+        outcome.remains = FinishDeleting(db, databasePath).Sentence();
         outcome.result = HistoryDeletion::Result::Deleted;
         outcome.deleted = deleted;
         if (context != nullptr)

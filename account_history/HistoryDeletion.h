@@ -21,7 +21,8 @@ struct HistoryDeletion {
     };
     Result result = Result::Failed;
     qint64 deleted = 0;
-    QString reason;                               // for Failed: why, in one sentence
+    QString reason;  // for Failed: why, in one sentence
+    QString remains; // for Deleted: what of the deleted text may remain on the disk, and where; empty when nothing
     std::shared_ptr<const ChatExport> chatExport; // for a chat export that was Deleted from: what it holds now
 };
 

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QStringList>
 #include <memory>
 
 namespace {
@@ -107,12 +108,17 @@ void HistoryDeletionFlow::Delete(const HistoryChoice& choice, qint64 counted) {
                 done.chatExport = outcome->chatExport;
                 prompts.MessageBox(page, ExportCleanedText(outcome->deleted, QFileInfo(choice.databasePath).fileName()),
                                    kTalvoro, PromptButtons::Ok, PromptIcon::Information);
-            } else if (stopped) {
-                // Cancel came once everything was committed: the user must know it happened all the same.
-                prompts.MessageBox(page,
-                                   QStringLiteral("The deletion had already finished: %1 messages were deleted.")
-                                       .arg(QLocale::system().toString(outcome->deleted)),
-                                   kTalvoro, PromptButtons::Ok, PromptIcon::Information);
+            } else if (stopped || !outcome->remains.isEmpty()) {
+                // Cancel came once everything was committed: the user must know it happened all the same. What of
+                // the deleted text may still be on the disk is told in any case.
+                QStringList told;
+                if (stopped)
+                    told << QStringLiteral("The deletion had already finished: %1 messages were deleted.")
+                                .arg(QLocale::system().toString(outcome->deleted));
+                if (!outcome->remains.isEmpty())
+                    told << outcome->remains;
+                prompts.MessageBox(page, told.join(QLatin1Char('\n')), kTalvoro, PromptButtons::Ok,
+                                   PromptIcon::Information);
             }
             emit deleted(done);
         },

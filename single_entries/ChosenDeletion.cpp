@@ -8,6 +8,7 @@
 #include "store/FailureWords.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <QWidget>
 
 namespace {
@@ -148,13 +149,18 @@ void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutc
         emit removed();
         // A stop that came after the commit changes nothing, but the user who asked for it must learn so (a chat
         // export's cleaning is told in any case).
+        // What of the deleted text may still be on the disk is told in any case.
+        QStringList told;
         if (stopped && !outcome.chatExport) {
             const qint64 count = qint64(chosen.positions.size());
-            Tell(count == 1 ? QStringLiteral("The deletion had already finished: 1 message was deleted.")
-                            : QStringLiteral("The deletion had already finished: %1 messages were deleted.")
-                                  .arg(CountText(count)),
-                 PromptIcon::Information);
+            told << (count == 1 ? QStringLiteral("The deletion had already finished: 1 message was deleted.")
+                                : QStringLiteral("The deletion had already finished: %1 messages were deleted.")
+                                      .arg(CountText(count)));
         }
+        if (!outcome.remains.isEmpty())
+            told << outcome.remains;
+        if (!told.isEmpty())
+            Tell(told.join(QLatin1Char('\n')), PromptIcon::Information);
         return;
     }
     case DeletionOutcome::Result::Cancelled:

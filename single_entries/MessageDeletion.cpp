@@ -54,7 +54,7 @@ DeletionOutcome DeleteMessages(const QString& databasePath, const std::vector<qi
             return outcome;
         }
         // A commit that finds readers still holding the file waits within the same budget, then fails.
-        RunCommand(db, Statements::kCommitTransaction);
+        outcome.remains = FinishDeleting(db, databasePath).Sentence();
         if (context != nullptr)
             context->Progress(qint64(ids.size()), qint64(ids.size()));
         outcome.result = DeletionOutcome::Result::Deleted;

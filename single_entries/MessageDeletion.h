@@ -22,8 +22,9 @@ struct DeletionOutcome {
         Refused    // a chat export was left as it is, for the reason in errorText
     };
     Result result = Result::Failed;
-    QString errorText;                            // the database's reason, for Failed; what to tell, for Refused
-    int errorCode = 0;                            // the database's result code, for Failed
+    QString errorText; // the database's reason, for Failed; what to tell, for Refused
+    int errorCode = 0; // the database's result code, for Failed
+    QString remains;   // for Deleted: what of the deleted text may remain on the disk, and where; empty when nothing
     std::shared_ptr<const ChatExport> chatExport; // for a chat export Deleted from: what it holds now
 };
 

@@ -52,6 +52,9 @@ public:
     QString LastErrorMessage() const;
     // Rows the connection's last finished insert, update or delete changed.
     qint64 LastChanges() const;
+    // SQLite's own handle, for work on the files beside the database while this connection holds its lock (the
+    // journal's clearing); null when closed.
+    sqlite3* Handle() const { return handle; }
 
 private:
     void RequireOpen() const;

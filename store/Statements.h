@@ -51,4 +51,15 @@ inline const QString kRollbackTransaction = QStringLiteral("rollback transaction
 // Run first on every connection that deletes, so deleted text is overwritten in the file.
 inline const QString kSecureDelete = QStringLiteral("PRAGMA secure_delete = ON;");
 
+// Also on every deleting connection: its lock held until it closes, so its journal or WAL can be cleared after the
+// commit with no other connection using it; statement journals and sorts in memory, never in temporary files
+// whose blocks are freed unwritten; every sync made, which the clearing's order rests on.
+inline const QString kKeepLock = QStringLiteral("PRAGMA locking_mode = EXCLUSIVE;");
+inline const QString kTempInMemory = QStringLiteral("PRAGMA temp_store = MEMORY;");
+inline const QString kSyncFull = QStringLiteral("PRAGMA synchronous = FULL;");
+// Reads "wal" for a database in WAL mode, which must stay so; any other mode is the connection's own.
+inline const QString kJournalMode = QStringLiteral("PRAGMA journal_mode;");
+// The journal kept after the commit, its header zeroed, rather than removed with its blocks unwritten.
+inline const QString kPersistJournal = QStringLiteral("PRAGMA journal_mode = PERSIST;");
+
 } // namespace Statements

@@ -6,7 +6,9 @@
 #include "controls/ProgressWindow.h"
 #include "store/DatabaseClasses.h"
 #include "tests/support/JobLatch.h"
+#include "tests/support/JournalFaults.h"
 
+#include <QDir>
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
@@ -160,6 +162,27 @@ TEST(HistoryDeletionOutcome, CancelAfterTheCommitSaysWhatWasDeleted) {
     ASSERT_TRUE(WaitIdle(*f.page, 60000));
 
     EXPECT_EQ(f.Told().text, "The deletion had already finished: 2 messages were deleted.");
+    EXPECT_EQ(f.Told().icon, PromptIcon::Information);
+    EXPECT_EQ(Bodies(f.dbPath), QSet<QString>{"ann wrote"});
+    EXPECT_EQ(f.page->HistoryGeneration(), 1u);
+}
+
+// A journal the disk would not let be overwritten: the deletion stands, and the user, told nothing after a deletion
+// otherwise, learns what may remain and where.
+TEST(HistoryDeletionOutcome, JournalLeftUnclearedIsTold) {
+#ifdef _WIN32
+    GTEST_SKIP() << "databases are opened through the long-path file layer there, not the default one";
+#endif
+    OutcomeFixture f;
+    f.prompts.answers = {PromptAnswer::Ok};
+    JournalFaults faults(JournalFaults::Fault::FailWrite);
+
+    f.page->DeleteChosenHistory();
+    ASSERT_TRUE(WaitIdle(*f.page, 60000));
+
+    ASSERT_EQ(f.prompts.asked.size(), 2u);
+    EXPECT_EQ(f.Told().text, "The deleted messages may still be readable on the disk in " +
+                                 QDir::toNativeSeparators(f.dbPath + "-journal") + ", which could not be overwritten.");
     EXPECT_EQ(f.Told().icon, PromptIcon::Information);
     EXPECT_EQ(Bodies(f.dbPath), QSet<QString>{"ann wrote"});
     EXPECT_EQ(f.page->HistoryGeneration(), 1u);

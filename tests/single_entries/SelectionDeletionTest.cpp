@@ -2,7 +2,9 @@
 
 #include "store/DatabaseClasses.h"
 #include "tests/support/BusyHolders.h"
+#include "tests/support/JournalFaults.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <functional>
@@ -235,6 +237,29 @@ TEST(Deletion, CancelAfterTheCommitTellsWhatWasDeleted) {
         kept.removeOne(id);
     EXPECT_EQ(f.ShownIds(), kept);
     f.ExpectDatabase(kept, BodiesOf(f, gone));
+}
+
+// A journal the disk would not let be overwritten: the messages are gone all the same, and the user, told nothing
+// after a deletion otherwise, learns what may remain and where.
+TEST(Deletion, JournalLeftUnclearedIsTold) {
+#ifdef _WIN32
+    GTEST_SKIP() << "databases are opened through the long-path file layer there, not the default one";
+#endif
+    DeletionPage f;
+    f.Select({1, 4});
+    JournalFaults faults(JournalFaults::Fault::FailWrite);
+    f.Delete(PromptAnswer::Ok);
+
+    ASSERT_EQ(f.MessagesWithCaption("Talvoro"), 1);
+    EXPECT_EQ(f.prompts.asked.back().text, "The deleted messages may still be readable on the disk in " +
+                                               QDir::toNativeSeparators(f.db + "-journal") +
+                                               ", which could not be overwritten.");
+    EXPECT_EQ(f.prompts.asked.back().icon, PromptIcon::Information);
+    EXPECT_EQ(f.Rows(), 8);
+    QList<qint64> kept = f.ids;
+    kept.removeOne(f.ids[1]);
+    kept.removeOne(f.ids[4]);
+    EXPECT_EQ(MessageIds(f.db), kept);
 }
 
 // The question is asked over the main window, so it stays on top of it and blocks it.
