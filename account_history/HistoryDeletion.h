@@ -23,6 +23,7 @@ struct HistoryDeletion {
     qint64 deleted = 0;
     QString reason;                               // for Failed: why, in one sentence
     std::shared_ptr<const ChatExport> chatExport; // for a chat export that was Deleted from: what it holds now
+    QString told; // for a chat export that was Deleted from: what the user is told (ExportCleanedReport)
 };
 
 // Deletes, in the database at `databasePath`, the history exchanged with the contact `name`: all of it, or

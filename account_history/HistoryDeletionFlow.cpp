@@ -2,12 +2,10 @@
 
 #include "account_history/ExportHistoryDeletion.h"
 #include "account_history/HistoryDeletion.h"
-#include "archive/ExportCleaning.h"
 #include "controls/PageWork.h"
 #include "platform/Prompts.h"
 #include "store/FailureWords.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <memory>
 
@@ -38,12 +36,13 @@ void HistoryDeletionFlow::Start(const HistoryChoice& choice) {
     struct Counted {
         qint64 count = -1;
         QString reason;
+        QString files; // in a chat export, the media that go too
     };
     auto counted = std::make_shared<Counted>();
     jobs.Start(
         QStringLiteral("Counting the messages %1…").arg(choice.what),
         [counted, choice](JobContext& context) {
-            counted->count = choice.chatExport ? CountExportHistory(choice)
+            counted->count = choice.chatExport ? CountExportHistory(choice, &counted->files)
                                                : CountContactHistory(choice.databasePath, choice.name, choice.bounds,
                                                                      &counted->reason, choice.busyTimeoutMs, &context);
         },
@@ -55,8 +54,10 @@ void HistoryDeletionFlow::Start(const HistoryChoice& choice) {
                                    PromptIcon::Warning);
                 return;
             }
+            const QString what =
+                counted->files.isEmpty() ? choice.what : QStringLiteral("%1 and %2").arg(choice.what, counted->files);
             const QString text = QStringLiteral("%1\n%2 message(s) %3 will be deleted.")
-                                     .arg(kQuestion, QLocale::system().toString(counted->count), choice.what);
+                                     .arg(kQuestion, QLocale::system().toString(counted->count), what);
             if (prompts.MessageBox(page, text, QStringLiteral("Confirm deletion"), PromptButtons::OkCancel,
                                    PromptIcon::Warning) != PromptAnswer::Ok ||
                 jobs.Stopping())
@@ -99,8 +100,7 @@ void HistoryDeletionFlow::Delete(const HistoryChoice& choice, qint64 counted) {
             if (choice.chatExport) {
                 // The file was written anew: the user is told what left it, a late Cancel or not.
                 done.chatExport = outcome->chatExport;
-                prompts.MessageBox(page, ExportCleanedText(outcome->deleted, QFileInfo(choice.databasePath).fileName()),
-                                   kTalvoro, PromptButtons::Ok, PromptIcon::Information);
+                prompts.MessageBox(page, outcome->told, kTalvoro, PromptButtons::Ok, PromptIcon::Information);
             } else if (stopped) {
                 // Cancel came once everything was committed: the user must know it happened all the same.
                 prompts.MessageBox(page,

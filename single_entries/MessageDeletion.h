@@ -25,6 +25,7 @@ struct DeletionOutcome {
     QString errorText;                            // the database's reason, for Failed; what to tell, for Refused
     int errorCode = 0;                            // the database's result code, for Failed
     std::shared_ptr<const ChatExport> chatExport; // for a chat export Deleted from: what it holds now
+    QString told; // for a chat export Deleted from: what the user is told (ExportCleanedReport)
 };
 
 // Runs anywhere; reports progress and waits for a held file through context (may be null).
