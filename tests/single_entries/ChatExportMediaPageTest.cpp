@@ -30,12 +30,10 @@ TEST(ChatExportMediaPage, TheQuestionAndTheResultCountTheFilesThatGo) {
 
     // Then the forward where it is still shown: now it goes with it.
     ASSERT_TRUE(f.Show());
+    // Carol's conversation: the forward (shown as a file), her photo and her text.
     const QStringList texts = f.ColumnTexts(0);
-    int forward = -1;
-    for (int row = 0; row < texts.size(); ++row)
-        if (texts[row].contains("text-of-carol-forward"))
-            forward = row;
-    ASSERT_GE(forward, 0) << texts.join('|').toStdString();
+    ASSERT_EQ(texts, QStringList({"[File]", "text-of-carol-photo[File]", "text-of-carol-words"}));
+    const int forward = 0;
     f.SelectRows({forward});
     f.prompts.answers = {PromptAnswer::Ok};
     f.Child<QPushButton>("deleteButton")->click();
