@@ -2,6 +2,7 @@
 
 #include "archive/ExportCleaning.h"
 #include "archive/ExportHistory.h"
+#include "archive/ExportMedia.h"
 #include "platform/JobCallbacks.h"
 
 #include <QFileInfo>
@@ -17,8 +18,13 @@ std::vector<bool> HistoryFlags(const HistoryChoice& choice) {
 
 } // namespace
 
-qint64 CountExportHistory(const HistoryChoice& choice) {
-    return CountOf(HistoryFlags(choice));
+qint64 CountExportHistory(const HistoryChoice& choice, QString* files) {
+    const std::vector<bool> flags = HistoryFlags(choice);
+    if (files) {
+        const MediaGoing media = MediaGoingWith(*choice.chatExport, flags);
+        *files = media.files > 0 ? FilesText(media.files, media.bytes) : QString();
+    }
+    return CountOf(flags);
 }
 
 HistoryDeletion DeleteExportHistory(const HistoryChoice& choice, qint64 counted, JobContext* context) {
@@ -33,6 +39,7 @@ HistoryDeletion DeleteExportHistory(const HistoryChoice& choice, qint64 counted,
     if (count == 0) {
         outcome.result = HistoryDeletion::Result::Deleted;
         outcome.chatExport = choice.chatExport;
+        outcome.told = ExportCleanedText(0, 0, QFileInfo(choice.databasePath).fileName());
         return outcome;
     }
     const ExportCleaning cleaning =
@@ -42,6 +49,7 @@ HistoryDeletion DeleteExportHistory(const HistoryChoice& choice, qint64 counted,
         outcome.result = HistoryDeletion::Result::Deleted;
         outcome.deleted = cleaning.removed;
         outcome.chatExport = cleaning.contents;
+        outcome.told = ExportCleanedReport(cleaning, QFileInfo(choice.databasePath).fileName());
         break;
     case ExportCleaning::Result::Stopped:
         outcome.result = HistoryDeletion::Result::Cancelled;

@@ -24,6 +24,7 @@ struct HistoryDeletion {
     QString reason;  // for Failed: why, in one sentence
     QString remains; // for Deleted: what of the deleted text may remain on the disk, and where; empty when nothing
     std::shared_ptr<const ChatExport> chatExport; // for a chat export that was Deleted from: what it holds now
+    QString told; // for a chat export that was Deleted from: what the user is told (ExportCleanedReport)
 };
 
 // Deletes, in the database at `databasePath`, the history exchanged with the contact `name`: all of it, or

@@ -2,12 +2,10 @@
 
 #include "account_history/ExportHistoryDeletion.h"
 #include "account_history/HistoryDeletion.h"
-#include "archive/ExportCleaning.h"
 #include "controls/PageWork.h"
 #include "platform/Prompts.h"
 #include "store/FailureWords.h"
 
-#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <memory>
@@ -40,12 +38,13 @@ void HistoryDeletionFlow::Start(const HistoryChoice& choice) {
         qint64 count = -1;
         qint64 ownInGroupChats = 0;
         QString reason;
+        QString files; // in a chat export, the media that go too
     };
     auto counted = std::make_shared<Counted>();
     jobs.Start(
         QStringLiteral("Counting the messages %1…").arg(choice.what),
         [counted, choice](JobContext& context) {
-            counted->count = choice.chatExport ? CountExportHistory(choice)
+            counted->count = choice.chatExport ? CountExportHistory(choice, &counted->files)
                                                : CountContactHistory(choice.databasePath, choice.name, choice.bounds,
                                                                      &counted->reason, choice.busyTimeoutMs, &context,
                                                                      &counted->ownInGroupChats);
@@ -58,8 +57,10 @@ void HistoryDeletionFlow::Start(const HistoryChoice& choice) {
                                    PromptIcon::Warning);
                 return;
             }
+            const QString what =
+                counted->files.isEmpty() ? choice.what : QStringLiteral("%1 and %2").arg(choice.what, counted->files);
             QString text = QStringLiteral("%1\n%2 message(s) %3 will be deleted.")
-                               .arg(kQuestion, QLocale::system().toString(counted->count), choice.what);
+                               .arg(kQuestion, QLocale::system().toString(counted->count), what);
             if (counted->ownInGroupChats > 0)
                 text += QStringLiteral("\n%1 of them are the contact's own messages in group chats; the other "
                                        "people's messages there are kept.")
@@ -106,8 +107,7 @@ void HistoryDeletionFlow::Delete(const HistoryChoice& choice, qint64 counted) {
             if (choice.chatExport) {
                 // The file was written anew: the user is told what left it, a late Cancel or not.
                 done.chatExport = outcome->chatExport;
-                prompts.MessageBox(page, ExportCleanedText(outcome->deleted, QFileInfo(choice.databasePath).fileName()),
-                                   kTalvoro, PromptButtons::Ok, PromptIcon::Information);
+                prompts.MessageBox(page, outcome->told, kTalvoro, PromptButtons::Ok, PromptIcon::Information);
             } else if (stopped || !outcome->remains.isEmpty()) {
                 // Cancel came once everything was committed: the user must know it happened all the same. What of
                 // the deleted text may still be on the disk is told in any case.

@@ -1,5 +1,6 @@
 #include "archive/ExportFile.h"
 
+#include "archive/ExportMedia.h"
 #include "archive/TarSource.h"
 #include "platform/MissingFile.h"
 
@@ -52,32 +53,42 @@ ExportFileRead ReadTar(TarSource& source, const QString& path, const std::functi
     };
     if (archive_read_open1(reader.get()) != ARCHIVE_OK)
         return failed();
+    ExportFileRead read;
+    bool jsonRead = false;
     struct archive_entry* entry = nullptr;
     for (;;) {
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF && !source.stopped)
-            return Refused(QStringLiteral("%1 holds no messages.json.").arg(FileName(path)));
+            break;
         if (status < ARCHIVE_WARN || source.stopped)
             return failed();
         ++members;
-        if (IsMessagesJson(archive_entry_pathname(entry)) && archive_entry_filetype(entry) == AE_IFREG)
-            break;
+        const char* name = archive_entry_pathname(entry);
+        const bool plainFile = archive_entry_filetype(entry) == AE_IFREG;
+        const qint64 size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
+        if (!jsonRead && plainFile && IsMessagesJson(name)) {
+            jsonRead = true;
+            read.json.resize(size_t(size));
+            for (qint64 done = 0; done < size;) {
+                const la_ssize_t got = archive_read_data(reader.get(), read.json.data() + done, size_t(size - done));
+                if (got <= 0 || source.stopped)
+                    return failed();
+                done += got;
+                if (progress)
+                    progress(source.file.pos());
+            }
+            continue;
+        }
+        // Listed as they are passed, before or after messages.json: a deletion takes those of removed messages.
+        if (plainFile && IsMediaMember(name))
+            read.media.push_back(ExportMediaMember{name, size, -1});
         if (archive_read_data_skip(reader.get()) < ARCHIVE_WARN)
             return failed();
         if (progress)
             progress(source.file.pos());
     }
-    ExportFileRead read;
-    const qint64 size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
-    read.json.resize(size_t(size));
-    for (qint64 done = 0; done < size;) {
-        const la_ssize_t got = archive_read_data(reader.get(), read.json.data() + done, size_t(size - done));
-        if (got <= 0 || source.stopped)
-            return failed();
-        done += got;
-        if (progress)
-            progress(source.file.pos());
-    }
+    if (!jsonRead)
+        return Refused(QStringLiteral("%1 holds no messages.json.").arg(FileName(path)));
     read.result = ExportFileRead::Result::Read;
     return read;
 }

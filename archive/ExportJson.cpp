@@ -1,6 +1,7 @@
 #include "archive/ExportJson.h"
 
 #include "archive/ArrivalTime.h"
+#include "archive/MessageObjects.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
@@ -11,8 +12,21 @@
 namespace {
 
 // Where the reader is: the containers it is inside, as far as they matter here.
-enum class Frame { Root, Conversations, Conversation, MessageList, Message, Skip };
-enum class Field { None, UserId, Conversations, Id, DisplayName, MessageList, Time, Type, Content, From, Other };
+enum class Frame { Root, Conversations, Conversation, MessageList, Message, References, Skip };
+enum class Field {
+    None,
+    UserId,
+    Conversations,
+    Id,
+    DisplayName,
+    MessageList,
+    Time,
+    Type,
+    Content,
+    From,
+    References,
+    Other
+};
 
 std::string_view WithoutPersonPrefix(std::string_view id) {
     return id.size() >= 2 && id[0] == '8' && id[1] == ':' ? id.substr(2) : id;
@@ -26,7 +40,7 @@ class ExportHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Exp
 public:
     ExportHandler(rapidjson::InsituStringStream& stream, ChatExport& out, const std::atomic<bool>* stop,
                   const std::function<void(qint64)>& progress)
-        : stream(stream), out(out), stop(stop), progress(progress) {}
+        : stream(stream), out(out), stop(stop), progress(progress), objects(out.media) {}
 
     QString shapeError; // set when the text is JSON but not an export
     bool stopped = false;
@@ -72,6 +86,8 @@ private:
                 return Field::From;
             if (key == "displayName")
                 return Field::DisplayName;
+            if (key == "amsreferences")
+                return Field::References;
             break;
         default:
             break;
@@ -119,6 +135,8 @@ private:
             message.conversation = int(out.conversations.size()) - 1;
             authorName = {};
             next = Frame::Message;
+        } else if (frame == Frame::Message && field == Field::References && !object) {
+            next = Frame::References;
         }
         frames.push_back(next);
         field = Field::None;
@@ -142,6 +160,7 @@ private:
         } else if (frame == Frame::Message) {
             ExportMessage& message = out.messages.back();
             message.end = at;
+            message.objectsEnd = objects.EndMessage();
             if (message.author >= 0 && !authorName.empty())
                 NameContact(message.author, Text(authorName));
             if ((out.messages.size() & 4095) == 0) {
@@ -184,9 +203,10 @@ private:
             break;
         case Frame::Message: {
             ExportMessage& message = out.messages.back();
-            if (key == Field::Content)
+            if (key == Field::Content) {
                 message.content = Text(text);
-            else if (key == Field::Time)
+                objects.Markup(text);
+            } else if (key == Field::Time)
                 message.hasTime = ParseArrivalTime(text.data(), text.size(), &message.time);
             else if (key == Field::Type)
                 message.type = TypeOf(text);
@@ -196,6 +216,9 @@ private:
                 authorName = text;
             break;
         }
+        case Frame::References:
+            objects.Reference(text);
+            break;
         default:
             break;
         }
@@ -231,6 +254,7 @@ private:
     std::string_view authorName;
     std::unordered_map<std::string_view, int> contactIndex;
     std::unordered_map<std::string_view, QString> types;
+    MessageObjects objects; // what each message shows, collected on the way
 };
 
 } // namespace

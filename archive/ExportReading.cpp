@@ -1,6 +1,7 @@
 #include "archive/ExportReading.h"
 
 #include "archive/ExportFile.h"
+#include "archive/ExportMedia.h"
 
 ExportParse ReadChatExport(const QString& path, const std::atomic<bool>* stop) {
     ExportParse parse;
@@ -15,6 +16,10 @@ ExportParse ReadChatExport(const QString& path, const std::atomic<bool>* stop) {
     const quint64 fingerprint = JsonFingerprint(file.json);
     const qint64 size = qint64(file.json.size());
     parse = ParseChatExport(file.json, stop);
+    if (parse.result == ExportParse::Result::Read) {
+        parse.contents.media.members = std::move(file.media);
+        MatchMediaMembers(parse.contents);
+    }
     parse.contents.jsonFingerprint = fingerprint;
     parse.contents.jsonSize = size;
     return parse;

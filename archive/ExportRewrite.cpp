@@ -118,7 +118,8 @@ bool WriteData(struct archive* writer, const char* data, size_t size, const std:
 } // namespace
 
 ExportWrite WriteExportWith(const QString& source, QIODevice& device, const JsonCutting& json,
-                            const std::atomic<bool>* stop, const std::function<void(qint64 written)>& progress) {
+                            const std::unordered_set<std::string>& leftOut, const std::atomic<bool>* stop,
+                            const std::function<void(qint64 written)>& progress) {
     Output out{device, progress};
     ExportWrite write;
     write.jsonSize = json.size - CutLength(json.cuts);
@@ -198,8 +199,14 @@ ExportWrite WriteExportWith(const QString& source, QIODevice& device, const Json
             return readFailed();
         if (Stopping(stop))
             return writeFailed();
-        const bool replaced =
-            !jsonWritten && IsMessagesJson(archive_entry_pathname(entry)) && archive_entry_filetype(entry) == AE_IFREG;
+        const char* name = archive_entry_pathname(entry);
+        if (!leftOut.empty() && name != nullptr && leftOut.count(name) != 0) {
+            if (archive_read_data_skip(reader.get()) < ARCHIVE_WARN)
+                return readFailed();
+            ++write.membersLeftOut;
+            continue;
+        }
+        const bool replaced = !jsonWritten && IsMessagesJson(name) && archive_entry_filetype(entry) == AE_IFREG;
         jsonWritten = jsonWritten || replaced;
         if (replaced) {
             if (!archive_entry_size_is_set(entry) || archive_entry_size(entry) != json.size)

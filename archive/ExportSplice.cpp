@@ -89,6 +89,7 @@ ChatExport AfterCuts(const ChatExport& contents, const std::vector<bool>& remove
         if (removed[i]) {
             message = ExportMessage{};
             message.conversation = contents.messages[i].conversation;
+            message.objectsEnd = contents.messages[i].objectsEnd; // the next message's run starts there
             message.gone = true;
             continue;
         }

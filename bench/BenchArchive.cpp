@@ -19,13 +19,15 @@ namespace {
 QString ExportPath(const BenchOptions& options) {
     if (!options.archivePath.isEmpty())
         return options.archivePath;
-    const QString path = QDir(options.workDir).filePath(QStringLiteral("export-m%1.tar").arg(options.messages));
+    // Its messages show pictures, videos and files, which a deletion takes with them.
+    const QString path = QDir(options.workDir).filePath(QStringLiteral("export-media-m%1.tar").arg(options.messages));
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(options.workDir);
         SampleExportOptions sample;
         sample.path = path;
         sample.messages = options.messages;
         sample.contacts = 800;
+        sample.media = true;
         std::fprintf(stderr, "archive: writing %s\n", qPrintable(path));
         WriteSampleExport(sample);
     }
@@ -61,6 +63,7 @@ void RunPythonBeside(const QString& path) {
 
 void RunArchive(const BenchOptions& options) {
     const QString path = ExportPath(options);
+    PrintFigure("archive_file_mb", double(QFileInfo(path).size()) / 1e6, "MB");
     RunPythonBeside(path);
 
     ScriptedPrompts prompts;

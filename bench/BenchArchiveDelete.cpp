@@ -12,8 +12,8 @@
 
 // Deleting from a chat export as the user does, on a fresh copy of it each run (never the file given): a contact's
 // whole history on the Account History page, and every tenth message through Delete Selected. Each writes the
-// export anew and overwrites the old file's bytes; archive_rewrite is the contact deletion's job alone. Beside them,
-// cp and sync of the same file.
+// export anew without them and the media only they showed, and overwrites the old file's bytes; archive_rewrite is the
+// contact deletion's job alone. Beside them, cp and sync of the same file.
 namespace {
 
 // cp and sync of the export into scratch, in seconds.
@@ -37,11 +37,18 @@ bool Open(AccountHistoryPage& main, SingleEntriesPage& page, ScriptedPrompts& pr
     return page.Messages().Count() > 0;
 }
 
-// The told result: "N messages were removed from <file>.", or whatever came instead.
-void CheckTold(const ScriptedPrompts& prompts, const char* what) {
-    if (prompts.asked.empty() || !prompts.asked.back().text.contains(QLatin1String("were removed from")))
+// The told result: "N messages and M files were removed from <file>.", or whatever came instead; on the first run
+// also what was asked and told, so the figures say how much went.
+void CheckTold(const ScriptedPrompts& prompts, const char* what, int run) {
+    if (prompts.asked.empty() || !prompts.asked.back().text.contains(QLatin1String("were removed from"))) {
         std::fprintf(stderr, "archive: %s ended with: %s\n", what,
                      prompts.asked.empty() ? "nothing" : qPrintable(prompts.asked.back().text));
+        return;
+    }
+    if (run == 0 && prompts.asked.size() >= 2)
+        std::fprintf(stderr, "archive: %s: %s / %s\n", what,
+                     qPrintable(prompts.asked[prompts.asked.size() - 2].text.section(QLatin1Char('\n'), -1)),
+                     qPrintable(prompts.asked.back().text));
 }
 
 } // namespace
@@ -81,7 +88,7 @@ void RunArchiveDeletes(const BenchOptions& options, const QString& path) {
         // The count, then the deletion: the rewrite's own time.
         if (watch.jobs.size() == 2)
             rewrite.push_back(watch.jobs[1].OwnMs() / 1000.0);
-        CheckTold(prompts, "the contact's deletion");
+        CheckTold(prompts, "the contact's deletion", run);
 
         page.ShowAccount(&main);
         RunLoopUntil([&] { return !page.IsBusy(); });
@@ -95,7 +102,7 @@ void RunArchiveDeletes(const BenchOptions& options, const QString& path) {
             RunLoopUntil([&] { return !page.IsBusy(); });
         }));
         tenthStalls.Stop(tenthProbe);
-        CheckTold(prompts, "Delete Selected");
+        CheckTold(prompts, "Delete Selected", run);
         QFile::remove(copy);
     }
     PrintFigure("archive_cp_sync", Median(copies), "s");

@@ -28,9 +28,10 @@ OldBytes::OldBytes(const QString& path) {
                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
-    BY_HANDLE_FILE_INFORMATION info;
+    BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(file, &info) || info.nNumberOfLinks != 1 ||
         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        otherNames = info.nNumberOfLinks > 1 && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
         CloseHandle(file);
         return;
     }
@@ -68,6 +69,7 @@ OldBytes::OldBytes(const QString& path) {
         return;
     struct stat info {};
     if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+        otherNames = S_ISREG(info.st_mode) && info.st_nlink > 1;
         ::close(file);
         return;
     }

@@ -17,6 +17,8 @@ public:
     OldBytes& operator=(const OldBytes&) = delete;
 
     bool Held() const;
+    // Not held because the file has other names.
+    bool OtherNames() const { return otherNames; }
     // Writes zeros over every byte, flushes them to disk and closes; false when a write failed.
     bool Overwrite();
 
@@ -25,4 +27,5 @@ private:
 
     std::intptr_t handle = -1;
     qint64 size = 0;
+    bool otherNames = false;
 };

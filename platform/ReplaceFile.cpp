@@ -2,6 +2,7 @@
 
 #include "platform/LongPath.h"
 #include "platform/OldBytes.h"
+#include "platform/OtherName.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <QDir>
 #include <QSaveFile>
 #endif
 
@@ -66,12 +68,54 @@ bool WorthAnotherTry(DWORD error) {
            error == ERROR_UNABLE_TO_REMOVE_REPLACED || error == ERROR_FILE_NOT_FOUND || error == ERROR_ALREADY_EXISTS;
 }
 
+// Overwrites the bytes of the replaced file, now at backup, and deletes it; an indexer or a virus scanner may hold it
+// for a moment. Says what became of the old bytes.
+FileReplacement::OldCopy ClearBackup(const QString& backup, const QString& shownBackup, bool overwriteOld,
+                                     QString& oldCopyPath) {
+    using OldCopy = FileReplacement::OldCopy;
+    OldCopy old = OldCopy::None;
+    if (overwriteOld) {
+        old = OldCopy::NotOverwritten;
+        for (int attempt = 0; attempt < kTries; ++attempt) {
+            if (attempt > 0)
+                Sleep(kPauseMs);
+            OldBytes bytes(backup);
+            if (bytes.OtherNames()) {
+                old = OldCopy::OtherName;
+                oldCopyPath = OtherNameBeside(shownBackup);
+                break;
+            }
+            if (bytes.Held()) {
+                old = bytes.Overwrite() ? OldCopy::Overwritten : OldCopy::NotOverwritten;
+                break;
+            }
+        }
+    }
+    bool deleted = false;
+    for (int attempt = 0; attempt < kTries && !deleted; ++attempt) {
+        if (attempt > 0)
+            Sleep(kPauseMs);
+        deleted = DeleteFileW(Wide(backup)) || GetLastError() == ERROR_FILE_NOT_FOUND;
+        if (!deleted && !WorthAnotherTry(GetLastError()))
+            break;
+    }
+    if (!deleted && old != OldCopy::OtherName) {
+        old = OldCopy::Left;
+        oldCopyPath = QDir::toNativeSeparators(shownBackup);
+    } else if (old == OldCopy::NotOverwritten) {
+        oldCopyPath = QDir::toNativeSeparators(shownBackup);
+    }
+    return old;
+}
+
 // ReplaceFileW keeps the replaced file's attributes, ACLs and creation time, which a rename over it would drop. Its
 // backup keeps both names intact whenever it fails half-way.
-bool PutInPlace(const QString& replacement, const QString& target, bool overwriteOld, QString& errorText) {
+bool PutInPlace(const QString& replacement, const QString& target, bool overwriteOld, QString& errorText,
+                FileReplacement::OldCopy& oldCopy, QString& oldCopyPath) {
     const QString from = LongPath(replacement);
     const QString to = LongPath(target);
-    const QString backup = LongPath(FreshNameBeside(target, "old"));
+    const QString shownBackup = FreshNameBeside(target, "old");
+    const QString backup = LongPath(shownBackup);
     DWORD error = ERROR_SUCCESS;
     for (int attempt = 0; attempt < kTries; ++attempt) {
         if (attempt > 0)
@@ -81,12 +125,9 @@ bool PutInPlace(const QString& replacement, const QString& target, bool overwrit
             exists ? ReplaceFileW(Wide(to), Wide(from), Wide(backup), REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
                    : MoveFileExW(Wide(from), Wide(to), MOVEFILE_WRITE_THROUGH);
         if (done) {
-            if (exists) {
-                // The old file now has the backup's name, and no other handle on it.
-                if (overwriteOld)
-                    OldBytes(backup).Overwrite();
-                DeleteFileW(Wide(backup));
-            }
+            // The old file now has the backup's name.
+            if (exists)
+                oldCopy = ClearBackup(backup, shownBackup, overwriteOld, oldCopyPath);
             return true;
         }
         error = GetLastError();
@@ -198,7 +239,7 @@ bool FileReplacement::CommitReplacement() {
         errorText = out.errorString();
         return false;
     }
-    if (!PutInPlace(temporary, target, replaced == Replaced::Overwritten, errorText))
+    if (!PutInPlace(temporary, target, replaced == Replaced::Overwritten, errorText, oldCopy, oldCopyPath))
         return false;
     temporary.clear();
     return true;
@@ -224,15 +265,30 @@ bool FileReplacement::CommitReplacement() {
     // Flushes to disk, then renames over the target. The old file stays open through the rename, to be cleared.
     auto& save = static_cast<QSaveFile&>(*file);
     std::unique_ptr<OldBytes> old;
-    if (replaced == Replaced::Overwritten)
+    OldCopy notHeld = OldCopy::None;
+    QString otherName;
+    if (replaced == Replaced::Overwritten && QFileInfo::exists(target)) {
         old = std::make_unique<OldBytes>(target);
-    if (save.commit()) {
-        if (old)
-            old->Overwrite();
-        return true;
+        if (old->OtherNames()) {
+            notHeld = OldCopy::OtherName;
+            otherName = OtherNameBeside(target); // found while the target still names the old file
+        } else if (!old->Held()) {
+            notHeld = OldCopy::NotOverwritten;
+        }
     }
-    errorText = save.errorString();
-    return false;
+    if (!save.commit()) {
+        errorText = save.errorString();
+        return false;
+    }
+    if (old && old->Held())
+        oldCopy = old->Overwrite() ? OldCopy::Overwritten : OldCopy::NotOverwritten;
+    else
+        oldCopy = notHeld;
+    if (oldCopy == OldCopy::OtherName)
+        oldCopyPath = otherName;
+    else if (oldCopy == OldCopy::NotOverwritten)
+        oldCopyPath = QDir::toNativeSeparators(target);
+    return true;
 }
 
 #endif

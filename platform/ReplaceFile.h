@@ -39,6 +39,19 @@ public:
     // The system's reason after Open or Commit failed.
     QString ErrorString() const { return errorText; }
 
+    // For Overwritten, after a Commit: what became of the replaced file's bytes.
+    enum class OldCopy {
+        None,           // nothing was replaced
+        Overwritten,    // overwritten with zeros and flushed
+        OtherName,      // the file has another name (a hard link) it stays readable under: not ours to clear
+        NotOverwritten, // the overwrite failed: its bytes may stay readable in the disk's free space
+        Left            // a copy of it could not be deleted (Windows' backup of a replaced file)
+    };
+    OldCopy OldCopyLeft() const { return oldCopy; }
+    // Where the old bytes remain, as the system writes paths: the other name or the copy left; for NotOverwritten the
+    // replaced file's own path. Empty when not known.
+    QString OldCopyPath() const { return oldCopyPath; }
+
 private:
     bool OpenReplacement();
     bool CommitReplacement();
@@ -49,6 +62,8 @@ private:
     bool inPlace = false;
     bool plainFile = false; // a QFile on the target itself, closed on commit
     QString errorText;
+    OldCopy oldCopy = OldCopy::None;
+    QString oldCopyPath;
 #ifdef _WIN32
     QString temporary; // the new file beside the target, until it takes the target's place
 #endif

@@ -1,13 +1,12 @@
 #include "single_entries/ChosenDeletion.h"
 
-#include "archive/ExportCleaning.h"
+#include "archive/ExportMedia.h"
 #include "controls/PageWork.h"
 #include "single_entries/Counts.h"
 #include "single_entries/MessageDeletion.h"
 #include "store/Dates.h"
 #include "store/FailureWords.h"
 
-#include <QFileInfo>
 #include <QStringList>
 #include <QWidget>
 
@@ -35,6 +34,18 @@ QString DescribeMessage(const MessageSet& messages, int position) {
 
 } // namespace
 
+QString ChosenDeletion::FilesGoing(const ChatExport& chatExport, const MessageSet::Chosen& chosen) const {
+    // A flag per message of the export, not a list of ids: a million chosen ids are megabytes.
+    std::vector<bool> removed(chatExport.messages.size(), false);
+    for (const int position : chosen.positions) {
+        const qint64 index = messages.Record(position).id;
+        if (index >= 0 && index < qint64(removed.size()))
+            removed[size_t(index)] = true;
+    }
+    const MediaGoing media = MediaGoingWith(chatExport, removed);
+    return media.files > 0 ? FilesText(media.files, media.bytes) : QString();
+}
+
 ChosenDeletion::ChosenDeletion(ChosenActions::Host& host, QWidget* page, MessageSet& messages, PageWork& work,
                                ChosenActions& gate)
     : host(host), page(page), messages(messages), work(work), gate(gate) {}
@@ -57,10 +68,13 @@ void ChosenDeletion::Start(MessageSet::Chosen&& chosenIn, const QString& databas
     const MessageSet::Chosen& chosen = *chosenShared;
     if (chosen.positions.empty() || !AllHaveIds(chosen))
         return;
+    // From a chat export the media only these messages show go too: the question says so.
+    const QString files = chatExport ? FilesGoing(*chatExport, chosen) : QString();
     const QString question =
-        QStringLiteral("Are you sure you want to delete the selected item(s) ?\n%1 message(s) will "
+        QStringLiteral("Are you sure you want to delete the selected item(s) ?\n%1 message(s)%2 will "
                        "be deleted.")
-            .arg(CountText(qint64(chosen.positions.size())));
+            .arg(CountText(qint64(chosen.positions.size())),
+                 files.isEmpty() ? QString() : QStringLiteral(" and ") + files);
     if (host.Ask(page->window(), question, QStringLiteral("Confirm deletion"), PromptButtons::OkCancel,
                  PromptIcon::Warning) != PromptAnswer::Ok)
         return;
@@ -93,7 +107,7 @@ void ChosenDeletion::Start(MessageSet::Chosen&& chosenIn, const QString& databas
             Finish(*chosenShared, *outcome, *removal, stopped, std::move(*exportHeld));
             // The file was written anew: the user is told what left it, a late Cancel or not.
             if (cleaned)
-                TellExportCleaned(databasePath, qint64(chosenShared->positions.size()));
+                Tell(outcome->told, PromptIcon::Information);
         },
         FailureWords::NothingDeleted(QStringLiteral("The deletion could not be finished: %1.")));
 }
@@ -184,10 +198,6 @@ void ChosenDeletion::Finish(const MessageSet::Chosen& chosen, const DeletionOutc
              PromptIcon::Warning);
         return;
     }
-}
-
-void ChosenDeletion::TellExportCleaned(const QString& path, qint64 removed) {
-    Tell(ExportCleanedText(removed, QFileInfo(path).fileName()), PromptIcon::Information);
 }
 
 void ChosenDeletion::DisposeLater(std::vector<std::shared_ptr<const void>> gone) {

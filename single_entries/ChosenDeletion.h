@@ -37,8 +37,8 @@ private:
     // alsoGone: let go of with the removed records once the messages are gone.
     void Finish(const MessageSet::Chosen& chosen, const DeletionOutcome& outcome, MessageSet::RemovalJob& removal,
                 bool stopped, std::shared_ptr<const void> alsoGone);
-    // Told once messages left a chat export.
-    void TellExportCleaned(const QString& path, qint64 removed);
+    // The media of the chat export that go with chosen: "38 files (212 MB)", empty when none.
+    QString FilesGoing(const ChatExport& chatExport, const MessageSet::Chosen& chosen) const;
     void Tell(const QString& text, PromptIcon icon);
     // Frees the records and texts the set let go of, so the interface thread does not wait for a million frees.
     void DisposeLater(std::vector<std::shared_ptr<const void>> gone);

@@ -22,6 +22,7 @@ DeletionOutcome DeleteExportMessages(const QString& path, const std::shared_ptr<
     case ExportCleaning::Result::Cleaned:
         outcome.result = DeletionOutcome::Result::Deleted;
         outcome.chatExport = cleaning.contents;
+        outcome.told = ExportCleanedReport(cleaning, file);
         break;
     case ExportCleaning::Result::Stopped:
         outcome.result = DeletionOutcome::Result::Cancelled;

@@ -26,6 +26,7 @@ struct DeletionOutcome {
     int errorCode = 0; // the database's result code, for Failed
     QString remains;   // for Deleted: what of the deleted text may remain on the disk, and where; empty when nothing
     std::shared_ptr<const ChatExport> chatExport; // for a chat export Deleted from: what it holds now
+    QString told; // for a chat export Deleted from: what the user is told (ExportCleanedReport)
 };
 
 // Runs anywhere; reports progress and waits for a held file through context (may be null).

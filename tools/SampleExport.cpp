@@ -1,5 +1,6 @@
 #include "tools/SampleExport.h"
 
+#include "tools/SampleMedia.h"
 #include "tools/SampleNames.h"
 #include "tools/SampleRandom.h"
 #include "tools/SampleTar.h"
@@ -81,9 +82,8 @@ std::string CallBody(SampleRandom& rng) {
            "</duration></part></partlist>";
 }
 
-} // namespace
-
-QByteArray SampleExportJson(const SampleExportOptions& options) {
+// The messages.json, and with options.media the objects its messages show.
+QByteArray ExportJson(const SampleExportOptions& options, SampleMedia* media) {
     SampleRandom rng(SampleRandom::Derive(options.seed, 77));
     NamePool names(SampleRandom::Derive(options.seed, 78));
     const Person owner = names.MakeOwner();
@@ -142,6 +142,10 @@ QByteArray SampleExportJson(const SampleExportOptions& options) {
             if (rng.PerMille(30))
                 content += "<e_m a=\"" + author.skypename + "\" ts_ms=\"1\" t=\"61\"/>";
         }
+        std::string references = "null";
+        // Chosen by a generator of its own, so a sample without media is the one it always was.
+        if (media && type != "Event/Call")
+            media->Pick(content, type, references);
         std::string value = "{" + Field("id", std::to_string(1594056030000LL + m)) + ", \"displayName\": ";
         if (rng.PerMille(500))
             AppendJson(value, DisplayName(author, 0));
@@ -152,7 +156,7 @@ QByteArray SampleExportJson(const SampleExportOptions& options) {
         value += ", " + Field("content", content) + ", " + Field("conversationid", conversation.id);
         value += ", " + Field("from", "8:" + author.skypename);
         value += rng.PerMille(50) ? ", \"properties\": {\"edittime\": \"1594056099000\"}" : ", \"properties\": null";
-        value += ", \"amsreferences\": null}";
+        value += ", \"amsreferences\": " + references + "}";
         lists[c].push_back(value);
     }
     if (options.hostile)
@@ -191,13 +195,23 @@ QByteArray SampleExportJson(const SampleExportOptions& options) {
     return QByteArray::fromStdString(json);
 }
 
+} // namespace
+
+QByteArray SampleExportJson(const SampleExportOptions& options) {
+    SampleMedia media(options.seed);
+    return ExportJson(options, options.media ? &media : nullptr);
+}
+
 void WriteSampleExport(const SampleExportOptions& options) {
     QString error;
-    const std::vector<TarMember> members = {
+    SampleMedia media(options.seed);
+    std::vector<TarMember> members = {
         {"media/1594056030609-report.pdf", QByteArray(4096, 'p')},
-        {"messages.json", SampleExportJson(options)},
+        {"messages.json", ExportJson(options, options.media ? &media : nullptr)},
         {"media/1594056030700-photo.jpg", QByteArray(2048, 'j')},
     };
+    for (TarMember& member : MediaMembers(media.Objects()))
+        members.push_back(std::move(member));
     if (!WriteTar(options.path, members, &error))
         throw std::runtime_error(QStringLiteral("%1: %2").arg(options.path, error).toStdString());
 }

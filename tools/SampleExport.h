@@ -10,6 +10,9 @@ struct SampleExportOptions {
     int contacts = 50;
     quint64 seed = 1;
     bool hostile = false; // adds people and messages with awkward names, texts and values
+    // Messages show pictures, videos and files now and then (and a forward, and one the tar lacks), which the tar
+    // holds; without, only two media members no message names.
+    bool media = false;
 };
 
 // Throws std::runtime_error when the file cannot be written.

@@ -1,6 +1,7 @@
 #include "tools/SampleTar.h"
 
 #include <QFile>
+#include <algorithm>
 #include <archive.h>
 #include <archive_entry.h>
 #include <memory>
@@ -31,15 +32,26 @@ bool WriteTar(const QString& path, const std::vector<TarMember>& members, QStrin
     for (const TarMember& member : members) {
         const std::unique_ptr<struct archive_entry, EntryFree> entry(archive_entry_new());
         archive_entry_set_pathname(entry.get(), member.name.toUtf8().constData());
-        archive_entry_set_size(entry.get(), member.bytes.size());
+        const qint64 size = member.fill ? member.size : member.bytes.size();
+        archive_entry_set_size(entry.get(), size);
         archive_entry_set_filetype(entry.get(), AE_IFREG);
         archive_entry_set_perm(entry.get(), 0644);
         archive_entry_set_mtime(entry.get(), 1746014400, 0); // fixed, so a sample is the same every time
         if (archive_write_header(writer.get(), entry.get()) != ARCHIVE_OK)
             return fail();
-        if (archive_write_data(writer.get(), member.bytes.constData(), size_t(member.bytes.size())) !=
-            la_ssize_t(member.bytes.size()))
-            return fail();
+        if (!member.fill) {
+            if (archive_write_data(writer.get(), member.bytes.constData(), size_t(size)) != la_ssize_t(size))
+                return fail();
+            continue;
+        }
+        std::vector<char> block(size_t(std::min<qint64>(size, 1 << 20)));
+        for (qint64 done = 0; done < size;) {
+            const qint64 length = std::min<qint64>(qint64(block.size()), size - done);
+            member.fill(block.data(), done, length);
+            if (archive_write_data(writer.get(), block.data(), size_t(length)) != la_ssize_t(length))
+                return fail();
+            done += length;
+        }
     }
     return archive_write_close(writer.get()) == ARCHIVE_OK || fail();
 }

@@ -8,7 +8,7 @@
 #include <exception>
 
 // talvoro-sample --out DIR [--accounts N] [--messages N] [--contacts N] [--seed S] [--hostile]
-// talvoro-sample --archive OUT.tar [--messages N] [--contacts N] [--seed S] [--hostile]
+// talvoro-sample --archive OUT.tar [--messages N] [--contacts N] [--seed S] [--hostile] [--no-media]
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     const QCommandLineOption seed("seed", "Random seed (default 1).", "S", "1");
     const QCommandLineOption hostile("hostile", "Add awkward names and values.");
     const QCommandLineOption archive("archive", "Write a chat export instead: a tar (.tar, .tar.gz, .tgz).", "OUT");
-    parser.addOptions({out, accounts, messages, contacts, seed, hostile, archive});
+    const QCommandLineOption noMedia("no-media", "With --archive: no pictures, videos or files shown by messages.");
+    parser.addOptions({out, accounts, messages, contacts, seed, hostile, archive, noMedia});
     parser.process(app);
 
     if (parser.isSet(archive)) {
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
         exportOptions.contacts = parser.value(contacts).toInt(&read[1]);
         exportOptions.seed = parser.value(seed).toULongLong(&read[2]);
         exportOptions.hostile = parser.isSet(hostile);
+        exportOptions.media = !parser.isSet(noMedia);
         if (!read[0] || !read[1] || !read[2] || exportOptions.messages < 0 || exportOptions.contacts < 1) {
             std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
             return 2;

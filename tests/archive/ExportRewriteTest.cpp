@@ -30,7 +30,7 @@ ExportWrite WriteTo(const QString& source, const QString& target, const JsonCutt
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly))
         return {};
-    return WriteExportWith(source, out, json, stop);
+    return WriteExportWith(source, out, json, {}, stop);
 }
 
 const std::string kOld = R"({"conversations": [{"MessageList": []}]})";

@@ -33,6 +33,8 @@ TEST(OldBytes, ReplacedFileIsOverwrittenOnlyWhenItHasNoOtherName) {
         ASSERT_EQ(replacement.Open(), FileReplacement::Opened::Yes);
         replacement.Device().write("new");
         ASSERT_TRUE(replacement.Commit());
+        EXPECT_EQ(replacement.OldCopyLeft(), FileReplacement::OldCopy::Overwritten);
+        EXPECT_EQ(replacement.OldCopyPath(), QString());
     }
     QFile now(path);
     ASSERT_TRUE(now.open(QIODevice::ReadOnly));
@@ -47,6 +49,7 @@ TEST(OldBytes, ReplacedFileIsOverwrittenOnlyWhenItHasNoOtherName) {
     ASSERT_EQ(link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
     OldBytes linked(path);
     EXPECT_FALSE(linked.Held());
+    EXPECT_TRUE(linked.OtherNames());
     QFile copy(other);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), "new");
