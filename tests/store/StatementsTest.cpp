@@ -46,8 +46,9 @@ void DeleteHistory(const QString& path, const QString& name, const std::optional
         values.push_back(SqlValue::Int(range->low));
         values.push_back(SqlValue::Int(range->high));
     }
-    for (const QString& sql : {Statements::DeleteByPartner(bool(range)), Statements::DeleteByChatname(bool(range), false),
-                               Statements::DeleteByAuthor(bool(range))}) {
+    for (const QString& sql :
+         {Statements::DeleteByPartner(bool(range)), Statements::DeleteByChatname(bool(range), false),
+          Statements::DeleteByAuthor(bool(range))}) {
         EXPECT_TRUE(db.OpenQuery(sql, values).AtEnd());
     }
 }
