@@ -1,6 +1,7 @@
 #include "archive/ExportFile.h"
 
 #include "archive/TarSource.h"
+#include "archive/Utf8Names.h"
 #include "platform/MissingFile.h"
 
 #include <QFile>
@@ -124,6 +125,7 @@ bool IsPlainExportJson(const QString& path) {
 
 ExportFileRead ReadExportJson(const QString& path, const std::atomic<bool>* stop,
                               const std::function<void(qint64 bytesRead)>& progress) {
+    const Utf8Names names;
     TarSource source;
     source.stop = stop;
     source.file.setFileName(path);

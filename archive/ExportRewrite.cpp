@@ -4,6 +4,7 @@
 #include "archive/Stopping.h"
 #include "archive/TarSource.h"
 #include "archive/TarWriteFormat.h"
+#include "archive/Utf8Names.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -149,6 +150,7 @@ ExportWrite WriteExportWith(const QString& source, QIODevice& device, const Json
         return write;
     }
 
+    const Utf8Names names;
     TarSource in;
     in.stop = stop;
     in.file.setFileName(source);

@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <clocale>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <tuple>
@@ -66,6 +68,10 @@ TEST(ChatExportForms, OpensAndCleansEveryForm) {
         {"escapes", "messages.json", JsonStyle::Escapes, nullptr, "caf\xc3\xa9 \xf0\x9f\x98\x80 \"q\" \\u0041"},
         {"a lone surrogate", "export.tar", JsonStyle::LoneSurrogate, "ustar", "cut \xef\xbf\xbd"},
     };
+    // Under a locale that is not UTF-8 too: names must keep their form whatever the user's locale.
+    const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    const auto restore = qScopeGuard([&] { std::setlocale(LC_CTYPE, locale.c_str()); });
     const bool python = HavePython();
     TempDir dir;
     // Every tar written by Python at once, and each listed before and after: one interpreter each time.
