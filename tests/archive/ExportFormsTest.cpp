@@ -57,6 +57,7 @@ TEST(ChatExportForms, OpensAndCleansEveryForm) {
     } forms[] = {
         {"ustar", "export.tar", JsonStyle::Compact, "ustar"},
         {"pax with a long later name", "export.tar", JsonStyle::Compact, "pax long later name"},
+        {"pax with a long first name", "export.tar", JsonStyle::Compact, "pax long first name"},
         {"GNU long names and links", "export.tar", JsonStyle::Compact, "gnu long names"},
         {"hard link", "export.tar", JsonStyle::Compact, "hard link"},
         {"non-ASCII names, pax", "export.tar", JsonStyle::Compact, "non-ascii pax"},

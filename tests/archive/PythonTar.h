@@ -65,6 +65,8 @@ forms = {
                          [('media/1.jpg', noise(3000, 1)), ('messages.json', js), ('media/2.pdf', noise(700, 2))]),
     'pax long later name': lambda: tar(tarfile.PAX_FORMAT,
                                        [('messages.json', js), (long, noise(5000, 3)), ('media/a.png', b'png')]),
+    'pax long first name': lambda: tar(tarfile.PAX_FORMAT,
+                                       [(long, noise(5000, 3)), ('messages.json', js), ('media/a.png', b'png')]),
     'gnu long names': lambda: tar(tarfile.GNU_FORMAT,
                                   [('media', b'', {'type': tarfile.DIRTYPE, 'mode': 0o755}), (long, noise(600, 4)),
                                    ('messages.json', js), ('media/link', b'', link)]),
