@@ -78,8 +78,8 @@ forms = {
     'non-ascii gnu': lambda: tar(tarfile.GNU_FORMAT,
                                  [(foreign[0], noise(100, 6)), ('messages.json', js), (foreign[1], noise(50, 7))]),
     'gzip': lambda: gzip.compress(tar(tarfile.PAX_FORMAT, [('messages.json', js), (long, noise(5000, 3))])),
-    'concatenated': lambda: tar(tarfile.USTAR_FORMAT, [('media/1.jpg', noise(700, 8)), ('messages.json', js)]) +
-                            tar(tarfile.USTAR_FORMAT, [('media/2.jpg', noise(900, 9))]),
+    'concatenated': lambda: tar(tarfile.USTAR_FORMAT, [('media/1.jpg', noise(700, 8))]) +
+                            tar(tarfile.USTAR_FORMAT, [('messages.json', js), ('media/2.jpg', noise(900, 9))]),
 }
 args = sys.argv[1:]
 for out, form, source in zip(args[0::3], args[1::3], args[2::3]):
