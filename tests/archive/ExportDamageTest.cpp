@@ -8,6 +8,8 @@
 #include "tools/SampleTar.h"
 
 #include <QFile>
+#include <archive.h>
+#include <archive_entry.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -29,6 +31,24 @@ QByteArray WithClaimedSize(QByteArray tar, const QByteArray& octalSize) {
         sum += static_cast<unsigned char>(tar[k]);
     tar.replace(148, 8, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
     return tar;
+}
+
+// bytes gzipped, as a .tar.gz holds a tar.
+QByteArray Gzipped(const QByteArray& bytes) {
+    struct archive* writer = archive_write_new();
+    archive_write_set_format_raw(writer);
+    archive_write_add_filter_gzip(writer);
+    std::vector<char> out(size_t(bytes.size()) + 4096);
+    size_t used = 0;
+    archive_write_open_memory(writer, out.data(), out.size(), &used);
+    struct archive_entry* entry = archive_entry_new();
+    archive_entry_set_filetype(entry, AE_IFREG);
+    archive_write_header(writer, entry);
+    archive_write_data(writer, bytes.constData(), size_t(bytes.size()));
+    archive_entry_free(entry);
+    archive_write_close(writer);
+    archive_write_free(writer);
+    return QByteArray(out.data(), qsizetype(used));
 }
 
 std::string Nested(int depth) {
@@ -75,6 +95,10 @@ TEST(ChatExportDamage, RefusedOrReadAsStatedFileUnchanged) {
          [](const ChatExport& e) { EXPECT_EQ(e.messages.size(), 1u); }},
         {"one deeper", Write(dir, "over.json", QByteArray::fromStdString(Nested(508))), "512 deep", {}},
         {"a size beyond the file", Write(dir, "huge.tar", WithClaimedSize(tar, "77777777777")), "ends early", {}},
+        {"a size beyond what the gzipped file can hold",
+         Write(dir, "huge.tar.gz", Gzipped(WithClaimedSize(tar, "77777777777"))),
+         "ends early",
+         {}},
         {"a size within the file that lies",
          Write(dir, "lies.tar", WithClaimedSize(tar, QByteArray::number(tar.size() - 100, 8))),
          "ends early",
