@@ -2,6 +2,7 @@
 
 #include "archive/ExportMedia.h"
 #include "archive/TarSource.h"
+#include "archive/Utf8Names.h"
 #include "platform/MissingFile.h"
 
 #include <QFile>
@@ -33,6 +34,16 @@ ExportFileRead Stopped() {
     return read;
 }
 
+ExportFileRead EndsEarly(const QString& path) {
+    return Refused(QStringLiteral("%1 ends early: the file is incomplete.").arg(FileName(path)));
+}
+
+// The most bytes a member of the file can have: the file's own size, or as much as gzip can pack into it.
+qint64 MostUnpacked(qint64 fileSize, bool gzipped) {
+    constexpr qint64 kMostGzipRatio = 1032;
+    return gzipped ? fileSize * kMostGzipRatio : fileSize;
+}
+
 ExportFileRead ReadTar(TarSource& source, const QString& path, const std::function<void(qint64)>& progress) {
     const ArchiveReader reader = NewTarReader(source);
     int members = 0;
@@ -47,7 +58,7 @@ ExportFileRead ReadTar(TarSource& source, const QString& path, const std::functi
             return Refused(QStringLiteral("%1 is not a chat export: a .tar holding messages.json, or messages.json.")
                                .arg(FileName(path)));
         if (source.file.atEnd())
-            return Refused(QStringLiteral("%1 ends early: the file is incomplete.").arg(FileName(path)));
+            return EndsEarly(path);
         return Refused(QStringLiteral("%1 is damaged: %2.")
                            .arg(FileName(path), QString::fromLocal8Bit(archive_error_string(reader.get()))));
     };
@@ -60,7 +71,7 @@ ExportFileRead ReadTar(TarSource& source, const QString& path, const std::functi
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF && !source.stopped)
             break;
-        if (status < ARCHIVE_WARN || source.stopped)
+        if (HeaderFailed(status) || source.stopped)
             return failed();
         ++members;
         const char* name = archive_entry_pathname(entry);
@@ -68,9 +79,15 @@ ExportFileRead ReadTar(TarSource& source, const QString& path, const std::functi
         const qint64 size = archive_entry_size_is_set(entry) ? archive_entry_size(entry) : 0;
         if (!jsonRead && plainFile && IsMessagesJson(name)) {
             jsonRead = true;
-            read.json.resize(size_t(size));
+            // A header claiming more than the file holds is refused before memory is taken for it.
+            if (size > MostUnpacked(source.file.size(), gzipped))
+                return EndsEarly(path);
+            // Memory is taken as the bytes come, so a size that lies costs no more than the bytes really there.
+            read.json.reserve(size_t(size));
             for (qint64 done = 0; done < size;) {
-                const la_ssize_t got = archive_read_data(reader.get(), read.json.data() + done, size_t(size - done));
+                read.json.resize(size_t(std::min(size, done + kBlock)));
+                const la_ssize_t got =
+                    archive_read_data(reader.get(), read.json.data() + done, size_t(qint64(read.json.size()) - done));
                 if (got <= 0 || source.stopped)
                     return failed();
                 done += got;
@@ -119,6 +136,7 @@ bool IsPlainExportJson(const QString& path) {
 
 ExportFileRead ReadExportJson(const QString& path, const std::atomic<bool>* stop,
                               const std::function<void(qint64 bytesRead)>& progress) {
+    const Utf8Names names;
     TarSource source;
     source.stop = stop;
     source.file.setFileName(path);

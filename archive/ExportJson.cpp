@@ -1,6 +1,7 @@
 #include "archive/ExportJson.h"
 
 #include "archive/ArrivalTime.h"
+#include "archive/LoneSurrogates.h"
 #include "archive/MessageObjects.h"
 
 #include <rapidjson/error/en.h>
@@ -10,6 +11,9 @@
 #include <vector>
 
 namespace {
+
+// Deeper than any export nests; a damaged file may nest far deeper.
+constexpr size_t kMaxDepth = 512;
 
 // Where the reader is: the containers it is inside, as far as they matter here.
 enum class Frame { Root, Conversations, Conversation, MessageList, Message, References, Skip };
@@ -38,9 +42,9 @@ QString Text(std::string_view text) {
 
 class ExportHandler : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, ExportHandler> {
 public:
-    ExportHandler(rapidjson::InsituStringStream& stream, ChatExport& out, const std::atomic<bool>* stop,
+    ExportHandler(rapidjson::InsituStringStream& stream, qint64 base, ChatExport& out, const std::atomic<bool>* stop,
                   const std::function<void(qint64)>& progress)
-        : stream(stream), out(out), stop(stop), progress(progress), objects(out.media) {}
+        : stream(stream), base(base), out(out), stop(stop), progress(progress), objects(out.media) {}
 
     QString shapeError; // set when the text is JSON but not an export
     bool stopped = false;
@@ -101,7 +105,12 @@ private:
     }
 
     bool Open(bool object) {
-        const qint64 at = qint64(stream.Tell()) - 1; // the bracket was read
+        const qint64 at = base + qint64(stream.Tell()); // the bracket is not yet read
+        if (frames.size() >= kMaxDepth)
+            return Refuse(
+                QStringLiteral("messages.json nests values more than %1 deep at byte %2: the file is damaged.")
+                    .arg(kMaxDepth)
+                    .arg(at));
         const Frame frame = frames.empty() ? Frame::Root : frames.back();
         Frame next = Frame::Skip;
         if (frames.empty()) {
@@ -144,7 +153,7 @@ private:
     }
 
     bool Close() {
-        const qint64 at = qint64(stream.Tell());
+        const qint64 at = base + qint64(stream.Tell()) + 1; // the bracket is not yet read
         const Frame frame = frames.back();
         frames.pop_back();
         field = Field::None;
@@ -244,6 +253,7 @@ private:
     }
 
     rapidjson::InsituStringStream& stream; // asked only where it is
+    const qint64 base;                     // where the stream starts in the file
     ChatExport& out;
     const std::atomic<bool>* stop;
     const std::function<void(qint64)>& progress;
@@ -262,10 +272,15 @@ private:
 ExportParse ParseChatExport(std::string& json, const std::atomic<bool>* stop,
                             const std::function<void(qint64 bytesRead)>& progress) {
     ExportParse parse;
-    rapidjson::InsituStringStream stream(json.data());
-    ExportHandler handler(stream, parse.contents, stop, progress);
+    ReplaceLoneSurrogates(json);
+    // A byte-order mark (editors on Windows write one) is passed over; positions stay those of the file.
+    const qint64 base = json.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    rapidjson::InsituStringStream stream(json.data() + base);
+    ExportHandler handler(stream, base, parse.contents, stop, progress);
     rapidjson::Reader reader;
-    constexpr unsigned kFlags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag;
+    // Iterative: a damaged file's deep nesting costs heap, not the thread's stack, until the handler refuses it.
+    constexpr unsigned kFlags =
+        rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag;
     const rapidjson::ParseResult result = reader.Parse<kFlags>(stream, handler);
     if (handler.stopped) {
         parse.result = ExportParse::Result::Stopped;
@@ -275,7 +290,7 @@ ExportParse ParseChatExport(std::string& json, const std::atomic<bool>* stop,
     if (!handler.shapeError.isEmpty()) {
         parse.error = handler.shapeError;
     } else if (result.IsError()) {
-        const qint64 offset = qint64(result.Offset());
+        const qint64 offset = base + qint64(result.Offset());
         if (result.Code() == rapidjson::kParseErrorStringInvalidEncoding)
             parse.error = QStringLiteral("messages.json holds text that is not valid UTF-8 (at byte %1).").arg(offset);
         else if (offset >= qint64(json.size()))

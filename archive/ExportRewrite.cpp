@@ -3,6 +3,8 @@
 #include "archive/ExportFile.h"
 #include "archive/Stopping.h"
 #include "archive/TarSource.h"
+#include "archive/TarWriteFormat.h"
+#include "archive/Utf8Names.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -149,6 +151,7 @@ ExportWrite WriteExportWith(const QString& source, QIODevice& device, const Json
         return write;
     }
 
+    const Utf8Names names;
     TarSource in;
     in.stop = stop;
     in.file.setFileName(source);
@@ -180,11 +183,10 @@ ExportWrite WriteExportWith(const QString& source, QIODevice& device, const Json
     if (archive_read_open1(reader.get()) != ARCHIVE_OK)
         return readFailed();
     int status = archive_read_next_header(reader.get(), &entry);
-    if (status < ARCHIVE_WARN)
+    if (HeaderFailed(status))
         return readFailed();
-    // The members are written in the tar's own dialect, known once its first header is read.
-    if (status == ARCHIVE_EOF || archive_write_set_format(writer.get(), archive_format(reader.get())) != ARCHIVE_OK)
-        archive_write_set_format_pax_restricted(writer.get());
+    // The members are written in the tar's own form, known once its first header is read.
+    SetWriteFormatLike(writer.get(), status == ARCHIVE_EOF ? 0 : archive_format(reader.get()));
     if (gzipped)
         archive_write_add_filter_gzip(writer.get());
     // Written in large blocks (fewer calls), the last one not padded out.
@@ -195,7 +197,7 @@ ExportWrite WriteExportWith(const QString& source, QIODevice& device, const Json
     // Only the messages.json that was read is replaced; a later member of that name is copied as it is.
     bool jsonWritten = false;
     for (; status != ARCHIVE_EOF; status = archive_read_next_header(reader.get(), &entry)) {
-        if (status < ARCHIVE_WARN)
+        if (HeaderFailed(status))
             return readFailed();
         if (Stopping(stop))
             return writeFailed();

@@ -44,10 +44,16 @@ ArchiveReader NewTarReader(TarSource& source) {
     ArchiveReader reader(archive_read_new());
     archive_read_support_filter_gzip(reader.get());
     archive_read_support_format_tar(reader.get());
+    // Tars put one after another (each with its end marker) are read as one: no member after a marker is lost.
+    archive_read_set_format_option(reader.get(), "tar", "read_concatenated_archives", "1");
     archive_read_set_read_callback(reader.get(), ReadBlock);
     archive_read_set_skip_callback(reader.get(), SkipBytes);
     archive_read_set_callback_data(reader.get(), &source);
     return reader;
+}
+
+bool HeaderFailed(int status) {
+    return status < ARCHIVE_WARN || status == ARCHIVE_RETRY;
 }
 
 bool IsMessagesJson(const char* name) {

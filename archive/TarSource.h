@@ -27,5 +27,9 @@ using ArchiveReader = std::unique_ptr<struct archive, ArchiveReadFree>;
 // A reader of tars and gzipped tars over source, not yet opened (archive_read_open1).
 ArchiveReader NewTarReader(TarSource& source);
 
+// Whether archive_read_next_header gave status for a header it could not read. A damaged header asks for a retry,
+// which leaves the entry as the last header had it: that is a failure too.
+bool HeaderFailed(int status);
+
 // Whether a member's name is that of the export's JSON.
 bool IsMessagesJson(const char* name);

@@ -53,8 +53,8 @@ double StatusMb(const char* field) {
 
 } // namespace
 
-BenchRegistration::BenchRegistration(int order, const char* group, BenchFunction run) {
-    Registry().push_back({order, QString::fromUtf8(group), std::move(run)});
+BenchRegistration::BenchRegistration(int order, const char* group, BenchFunction run, bool onlyWhenAsked) {
+    Registry().push_back({order, QString::fromUtf8(group), std::move(run), onlyWhenAsked});
 }
 
 std::vector<BenchGroup> RegisteredGroups() {

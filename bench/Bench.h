@@ -25,7 +25,8 @@ BenchProfile PrepareProfile(const BenchOptions& options, int accounts);
 
 using BenchFunction = std::function<void(const BenchOptions&)>;
 struct BenchRegistration {
-    BenchRegistration(int order, const char* group, BenchFunction run);
+    // A group run only when asked for (--only) is left out of a run of every group.
+    BenchRegistration(int order, const char* group, BenchFunction run, bool onlyWhenAsked = false);
 };
 
 // The loader's statement stepped with every column read, nothing kept: the floor under a load. Returns the rows.

@@ -1,5 +1,6 @@
 #include "bench/Bench.h"
 #include "bench/BenchArchiveDelete.h"
+#include "bench/BenchBesideDatabase.h"
 #include "bench/BenchPageRig.h"
 
 #include "archive/ExportFile.h"
@@ -87,8 +88,10 @@ void RunArchive(const BenchOptions& options) {
     }
     PrintFigure("archive_open", Median(open), "s");
     stalls.Print("ui_block_archive_open");
-    PrintFigure("archive_rss_mb", CurrentRssMb(), "MB");
+    const double rss = CurrentRssMb();
+    PrintFigure("archive_rss_mb", rss, "MB");
     PrintFigure("archive_records", page.Messages().Count(), "rows");
+    PrintBesideDatabase(options, page.Messages().Count(), Median(open), rss);
     RunArchiveDeletes(options, path);
 }
 

@@ -9,6 +9,7 @@ struct BenchGroup {
     int order = 0;
     QString name;
     BenchFunction run;
+    bool onlyWhenAsked = false;
 };
 
 std::vector<BenchGroup> RegisteredGroups();

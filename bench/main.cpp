@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
 
     int failures = 0;
     for (const BenchGroup& group : groups) {
-        if (!wanted.isEmpty() && !wanted.contains(group.name))
+        if (wanted.isEmpty() ? group.onlyWhenAsked : !wanted.contains(group.name))
             continue;
         std::fprintf(stderr, "== %s\n", qPrintable(group.name));
         try {
