@@ -57,10 +57,11 @@ ExportFileRead ReadTar(TarSource& source, const QString& path, const std::functi
         if (!known)
             return Refused(QStringLiteral("%1 is not a chat export: a .tar holding messages.json, or messages.json.")
                                .arg(FileName(path)));
-        if (source.file.atEnd())
+        // Bytes after the tar's end that are no tar also fail at the file's end: they are damage, not a cut.
+        const QString error = QString::fromLocal8Bit(archive_error_string(reader.get()));
+        if (source.file.atEnd() && !error.contains(QLatin1String("Damaged"), Qt::CaseInsensitive))
             return EndsEarly(path);
-        return Refused(QStringLiteral("%1 is damaged: %2.")
-                           .arg(FileName(path), QString::fromLocal8Bit(archive_error_string(reader.get()))));
+        return Refused(QStringLiteral("%1 is damaged: %2.").arg(FileName(path), error));
     };
     if (archive_read_open1(reader.get()) != ARCHIVE_OK)
         return failed();
