@@ -72,6 +72,10 @@ ExportFileRead ReadTar(TarSource& source, const QString& path, const std::functi
         const int status = archive_read_next_header(reader.get(), &entry);
         if (status == ARCHIVE_EOF && !source.stopped)
             break;
+        // Damage after messages.json leaves the export readable, as it was before its media were listed: a cleaning
+        // meets the same damage and refuses.
+        if (HeaderFailed(status) && jsonRead && !source.stopped)
+            break;
         if (HeaderFailed(status) || source.stopped)
             return failed();
         ++members;
@@ -100,8 +104,11 @@ ExportFileRead ReadTar(TarSource& source, const QString& path, const std::functi
         // Listed as they are passed, before or after messages.json: a deletion takes those of removed messages.
         if (plainFile && IsMediaMember(name))
             read.media.push_back(ExportMediaMember{name, size, -1});
-        if (archive_read_data_skip(reader.get()) < ARCHIVE_WARN)
+        if (archive_read_data_skip(reader.get()) < ARCHIVE_WARN) {
+            if (jsonRead && !source.stopped)
+                break;
             return failed();
+        }
         if (progress)
             progress(source.file.pos());
     }
