@@ -142,9 +142,8 @@ TEST(ChatExportDamage, RefusedOrReadAsStatedFileUnchanged) {
                R"("conversations":[{"id":"8:bob","MessageList":[{"from":"8:bob"}]}]})"),
          nullptr, [](const ChatExport& e) { EXPECT_EQ(e.messages.size(), 2u); }},
         {"a second messages.json", twoPath, nullptr, [](const ChatExport& e) { EXPECT_EQ(e.messages.size(), 7u); }},
-        // Its members are listed to the end (a deletion takes the media of removed messages), so it is refused
-        // when read.
-        {"bytes after the tar's end", Write(dir, "after.tar", tar + QByteArray(3000, 'z')), "after.tar is damaged", {}},
+        {"bytes after the tar's end", Write(dir, "after.tar", tar + QByteArray(3000, 'z')), nullptr,
+         [](const ChatExport& e) { EXPECT_EQ(e.messages.size(), 7u); }, ExportCleaning::Result::Failed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
