@@ -4,16 +4,15 @@
 #include "platform/OldBytes.h"
 #include "platform/OtherName.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #ifdef _WIN32
-#include <QDir>
 #include <QRandomGenerator>
 #include <io.h>
 #include <windows.h>
 #else
-#include <QDir>
 #include <QSaveFile>
 #endif
 
