@@ -65,10 +65,12 @@ std::unique_ptr<ScratchDisk> ScratchDisk::Mount(QString* whyNot) {
 }
 
 bool ScratchDisk::Unmount() {
-    if (!mounted)
-        return true;
-    QString why;
-    mounted = !Run(QStringLiteral("umount"), {mountPoint}, &why);
+#ifndef _WIN32
+    if (mounted) {
+        QString why;
+        mounted = !Run(QStringLiteral("umount"), {mountPoint}, &why);
+    }
+#endif
     return !mounted;
 }
 
